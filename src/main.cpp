@@ -1,0 +1,86 @@
+// The program's entry: check the session, build the Linux platform and the shell, run.
+
+#include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/X11Session.h"
+#include "settings/Font_.h"
+#include "settings/Settings.h"
+#include "shell/AppDelegate.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMain, "brixol.main")
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so everything is torn down (and flushed) in order.
+void quitOnSignals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+int fail(const QString& message, int code)
+{
+    std::fprintf(stderr, "brixol: %s\n", qPrintable(message));
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    brixol::appController = nullptr;
+
+    if (const QString problem = brixol::X11Session().problem(); !problem.isEmpty())
+        return fail(problem, 2);
+
+    const brixol::SingleInstance instance(brixol::SingleInstance::defaultLockPath());
+    if (!instance.acquired())
+        return fail(QString("Brixol is already running for this user (%1 is locked).").arg(instance.lockPath()), 3);
+
+    // The overlays and panels need the X11 services below; the software renderer keeps the
+    // panels light and independent of the GPU.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("brixol");
+    QApplication::setApplicationVersion(BRIXOL_VERSION);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    quitOnSignals(app);
+
+    if (const QStringList failed = brixol::Font_::registerBundled(); !failed.isEmpty())
+        qCWarning(lcMain) << "bundled fonts that could not be loaded:" << failed;
+
+    brixol::Platform platform = brixol::makeLinuxPlatform();
+    brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
+    brixol::AppDelegate delegate(platform, settings);
+    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
+                              Qt::QueuedConnection);
+    return app.exec();
+}

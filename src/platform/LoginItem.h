@@ -1,0 +1,17 @@
+#pragma once
+
+namespace brixol {
+
+// The program's own entry among the programs started at login.
+class LoginItem {
+public:
+    enum class Status { NotRegistered, Enabled, RequiresApproval, NotFound };
+
+    virtual ~LoginItem() = default;
+    virtual Status status() const = 0;
+    // Both return false when the system refused; callers re-read status() for the truth.
+    virtual bool registerItem() = 0;
+    virtual bool unregisterItem() = 0;
+};
+
+} // namespace brixol

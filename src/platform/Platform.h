@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Scheduler.h"
+#include "platform/Appearance.h"
+#include "platform/LoginItem.h"
+#include "platform/Screens.h"
+#include "platform/StatusItem.h"
+#include "platform/TickSource.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowStack.h"
+
+#include <memory>
+
+namespace brixol {
+
+// Every operating-system service the tools use, built once by the program (or by a test, from
+// fakes) and handed down.
+struct Platform {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<UserDefaults> defaults; // the program's own domain
+    std::unique_ptr<LoginItem> loginItem;
+    std::unique_ptr<StatusItem> statusItem;
+    std::unique_ptr<Screens> screens;
+    std::unique_ptr<TickSource> tick;
+    std::unique_ptr<Appearance> appearance;
+    std::unique_ptr<WindowStack> windows;
+};
+
+} // namespace brixol

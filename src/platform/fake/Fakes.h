@@ -1,0 +1,237 @@
+#pragma once
+
+// In-memory stand-ins for the platform services, for tests: time and delays run by hand, and
+// every effect is recorded instead of reaching the desktop.
+
+#include "platform/Platform.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace brixol {
+
+class FakeClock final : public Clock {
+public:
+    double now() const override { return t; }
+    double t = 100.0;
+};
+
+// Deferred jobs wait for runPending(); delayed jobs for advance() to reach their time.
+class FakeScheduler final : public Scheduler {
+public:
+    explicit FakeScheduler(FakeClock& clock) : clock_(clock) {}
+
+    void defer(QObject* owner, std::function<void()> job) override { after(0, owner, std::move(job)); }
+    void after(double seconds, QObject* owner, std::function<void()> job) override
+    {
+        jobs_.push_back({clock_.t + std::max(0.0, seconds), seq_++, QPointer<QObject>(owner), owner != nullptr,
+                         std::move(job)});
+    }
+
+    // Runs every job due by now, in time order (then in order of scheduling), including jobs that
+    // those jobs schedule for now.
+    void runPending() { runUntil(clock_.t); }
+
+    void advance(double seconds)
+    {
+        const double end = clock_.t + seconds;
+        runUntil(end);
+        clock_.t = end;
+    }
+
+    std::size_t pendingCount() const { return jobs_.size(); }
+
+private:
+    struct Job {
+        double due;
+        long seq;
+        QPointer<QObject> owner;
+        bool hadOwner;
+        std::function<void()> job;
+    };
+    void runUntil(double end)
+    {
+        for (;;) {
+            auto next = jobs_.end();
+            for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
+                if (it->due <= end && (next == jobs_.end() || it->due < next->due ||
+                                       (it->due == next->due && it->seq < next->seq)))
+                    next = it;
+            if (next == jobs_.end())
+                return;
+            Job job = std::move(*next);
+            jobs_.erase(next);
+            clock_.t = std::max(clock_.t, job.due);
+            if (!job.hadOwner || job.owner)
+                job.job();
+        }
+    }
+
+    FakeClock& clock_;
+    std::vector<Job> jobs_;
+    long seq_ = 0;
+};
+
+class MemoryDefaults final : public UserDefaults {
+public:
+    QJsonValue value(const QString& key) const override { return values.value(key); }
+    void setValue(const QString& key, const QJsonValue& value) override
+    {
+        values.insert(key, value);
+        ++writes[key];
+    }
+    void remove(const QString& key) override { values.remove(key); }
+    QStringList keys() const override { return values.keys(); }
+
+    QJsonObject values;
+    std::map<QString, int> writes;
+};
+
+class FakeLoginItem final : public LoginItem {
+public:
+    Status status() const override { return current; }
+    bool registerItem() override
+    {
+        ++registerCalls;
+        current = statusAfterRegister;
+        return current == Status::Enabled;
+    }
+    bool unregisterItem() override
+    {
+        ++unregisterCalls;
+        if (unregisterFails)
+            return false;
+        current = Status::NotRegistered;
+        return true;
+    }
+
+    Status current = Status::NotRegistered;
+    Status statusAfterRegister = Status::Enabled;
+    bool unregisterFails = false;
+    int registerCalls = 0;
+    int unregisterCalls = 0;
+};
+
+class FakeStatusItem final : public StatusItem {
+public:
+    void show() override { shown = true; }
+    void setIcon(const QIcon& i) override
+    {
+        icon = i;
+        ++iconUpdates;
+    }
+    void setOnClick(std::function<void()> f) override { onClick = std::move(f); }
+    std::optional<QRect> geometry() const override { return rect; }
+
+    void click()
+    {
+        if (onClick)
+            onClick();
+    }
+
+    bool shown = false;
+    QIcon icon;
+    int iconUpdates = 0;
+    std::function<void()> onClick;
+    std::optional<QRect> rect;
+};
+
+class FakeScreens final : public Screens {
+public:
+    QList<ScreenInfo> screens() const override { return list; }
+    void setOnChanged(std::function<void()> f) override { onChanged = std::move(f); }
+
+    void change()
+    {
+        if (onChanged)
+            onChanged();
+    }
+
+    QList<ScreenInfo> list{{"fake-0", QRectF(0, 0, 1920, 1080), 1}};
+    std::function<void()> onChanged;
+};
+
+class FakeTickSource final : public TickSource {
+public:
+    void start(double i, std::function<void()> f) override
+    {
+        interval = i;
+        onTick = std::move(f);
+    }
+    void stop() override { onTick = nullptr; }
+    bool running() const override { return bool(onTick); }
+
+    void tick()
+    {
+        if (onTick)
+            onTick();
+    }
+
+    double interval = 0;
+    std::function<void()> onTick;
+};
+
+class FakeAppearance final : public Appearance {
+public:
+    bool dark() const override { return isDark; }
+    void onChanged(std::function<void()> f) override { listeners.push_back(std::move(f)); }
+
+    void set(bool d)
+    {
+        isDark = d;
+        for (const auto& f : listeners)
+            f();
+    }
+
+    bool isDark = false;
+    std::vector<std::function<void()>> listeners;
+};
+
+// A platform made of fakes, with typed access to each for the test to drive.
+struct FakePlatform {
+    FakePlatform()
+    {
+        auto c = std::make_unique<FakeClock>();
+        clock = c.get();
+        auto s = std::make_unique<FakeScheduler>(*clock);
+        scheduler = s.get();
+        auto d = std::make_unique<MemoryDefaults>();
+        defaults = d.get();
+        auto l = std::make_unique<FakeLoginItem>();
+        loginItem = l.get();
+        auto si = std::make_unique<FakeStatusItem>();
+        statusItem = si.get();
+        auto sc = std::make_unique<FakeScreens>();
+        screens = sc.get();
+        auto t = std::make_unique<FakeTickSource>();
+        tick = t.get();
+        auto a = std::make_unique<FakeAppearance>();
+        appearance = a.get();
+        platform.clock = std::move(c);
+        platform.scheduler = std::move(s);
+        platform.defaults = std::move(d);
+        platform.loginItem = std::move(l);
+        platform.statusItem = std::move(si);
+        platform.screens = std::move(sc);
+        platform.tick = std::move(t);
+        platform.appearance = std::move(a);
+        platform.windows = std::make_unique<WindowStack>([this](QWindow* w) { raised.push_back(w); });
+    }
+
+    Platform platform;
+    FakeClock* clock;
+    FakeScheduler* scheduler;
+    MemoryDefaults* defaults;
+    FakeLoginItem* loginItem;
+    FakeStatusItem* statusItem;
+    FakeScreens* screens;
+    FakeTickSource* tick;
+    FakeAppearance* appearance;
+    std::vector<QWindow*> raised;
+};
+
+} // namespace brixol

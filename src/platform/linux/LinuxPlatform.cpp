@@ -1,0 +1,40 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "platform/linux/JsonDefaults.h"
+#include "platform/linux/MonotonicClock.h"
+#include "platform/linux/PortalAppearance.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/TimerfdTick.h"
+#include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/XdgLoginItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace brixol {
+
+QString configFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("brixol");
+}
+
+Platform makeLinuxPlatform()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    Platform p;
+    p.clock = std::make_unique<MonotonicClock>();
+    p.scheduler = std::make_unique<QtScheduler>();
+    p.defaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("brixol.json"));
+    p.loginItem = std::make_unique<XdgLoginItem>(QDir(config).filePath("autostart"),
+                                                 QCoreApplication::applicationFilePath());
+    p.statusItem = std::make_unique<TrayStatusItem>();
+    p.screens = std::make_unique<QtScreens>();
+    p.tick = std::make_unique<TimerfdTick>();
+    p.appearance = std::make_unique<PortalAppearance>();
+    p.windows = std::make_unique<WindowStack>([](QWindow* w) { w->raise(); });
+    return p;
+}
+
+} // namespace brixol

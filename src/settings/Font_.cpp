@@ -1,0 +1,63 @@
+#include "settings/Font_.h"
+
+#include <QFontDatabase>
+
+#include <cmath>
+
+namespace brixol {
+
+namespace {
+
+QFont make(double size, const QString& weight)
+{
+    QFont f;
+    f.setFamilies({Font_::family, Font_::fallback});
+    f.setWeight(Font_::weightOf(weight));
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    return f;
+}
+
+} // namespace
+
+QFont::Weight Font_::weightOf(const QString& weight)
+{
+    if (weight == "Medium")
+        return QFont::Medium;
+    if (weight == "Bold")
+        return QFont::Bold;
+    if (weight == "Black")
+        return QFont::Black;
+    return QFont::Normal;
+}
+
+QFont Font_::head(double size, const QString& weight)
+{
+    return make(size, weight);
+}
+
+QFont Font_::body(double size, const QString& weight)
+{
+    return make(size, weight);
+}
+
+QFont Font_::mono(double size)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setWeight(QFont::Medium);
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    return f;
+}
+
+QStringList Font_::registerBundled()
+{
+    QStringList failed;
+    for (const char* file : {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Medium.ttf", "NotoSansArabic-Bold.ttf",
+                             "NotoSansArabic-Black.ttf", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        const QString path = QString(":/fonts/") + file;
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            failed << path;
+    }
+    return failed;
+}
+
+} // namespace brixol

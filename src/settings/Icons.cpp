@@ -1,0 +1,74 @@
+#include "settings/Icons.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace brixol {
+
+namespace {
+
+const std::map<QString, QString>& table()
+{
+    static const std::map<QString, QString> t{
+        {"arrow.up.right", "arrow-up-right"},
+        {"highlighter", "highlighter"},
+        {"pencil.tip", "pencil"},
+        {"rectangle", "rectangle-horizontal"},
+        {"rectangle.dashed", "square-dashed"},
+        {"underline", "underline"},
+    };
+    return t;
+}
+
+} // namespace
+
+QString Icons::file(const QString& symbol)
+{
+    const auto it = table().find(symbol);
+    return it == table().end() ? QString() : ":/icons/lucide/" + it->second + ".svg";
+}
+
+QStringList Icons::symbols()
+{
+    QStringList out;
+    for (const auto& [symbol, file] : table())
+        out << symbol;
+    return out;
+}
+
+QImage Icons::render(const QString& symbol, QSize size, const QColor& color)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QFile f(file(symbol));
+    if (!f.open(QIODevice::ReadOnly))
+        return image;
+    // The set draws with stroke="currentColor"; the renderer has no current colour, so name it.
+    QByteArray svg = f.readAll();
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(svg);
+    QPainter p(&image);
+    p.setOpacity(color.alphaF());
+    renderer.render(&p);
+    return image;
+}
+
+IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    const int q = id.indexOf('?');
+    const QString symbol = id.left(q);
+    const QUrlQuery query(q < 0 ? QString() : id.mid(q + 1));
+    const QColor color(query.hasQueryItem("color") ? query.queryItemValue("color") : QString("#000000"));
+    const QSize s = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(24, 24);
+    if (size)
+        *size = s;
+    return Icons::render(symbol, s, color);
+}
+
+} // namespace brixol

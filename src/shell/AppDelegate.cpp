@@ -1,0 +1,187 @@
+#include "shell/AppDelegate.h"
+
+#include "core/Observe.h"
+#include "settings/Ink.h"
+#include "shell/StatusIcon.h"
+
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QPixmap>
+
+namespace brixol {
+
+Q_LOGGING_CATEGORY(lcShell, "brixol.shell")
+
+AppDelegate* appController = nullptr;
+
+namespace {
+constexpr double tickInterval = 1.0 / 120.0;
+
+template <class F, class... Args>
+void call(const std::function<F>& f, Args&&... args)
+{
+    if (f)
+        f(std::forward<Args>(args)...);
+}
+} // namespace
+
+AppDelegate::AppDelegate(Platform& p, Settings& settings, Tools t, QObject* parent)
+    : QObject(parent), platform(p), s(settings), tools(std::move(t))
+{
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    appController = this;
+    registerLogin();
+    // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
+    call(tools.buildOverlays);
+    buildStatusItem();
+    call(tools.buildPanels);
+    call(tools.watchMeetings);
+    call(tools.startBox);
+    subscribe();
+    watchScreens();
+    startTick();
+    scheduleFirstRunActions();
+}
+
+void AppDelegate::registerLogin()
+{
+    if (s.d().boolValue("loginOff"))
+        return;
+    LoginItem& login = *platform.loginItem;
+    if (login.status() == LoginItem::Status::Enabled)
+        return;
+    login.registerItem(); // a refusal is not reported: refreshLogin() shows the real state
+    s.refreshLogin();
+}
+
+void AppDelegate::buildStatusItem()
+{
+    StatusItem& item = *platform.statusItem;
+    item.setOnClick([this] { togglePanel(); });
+    updateStatusIcon();
+    // The icon is drawn in the tray's foreground colour, which follows the colour scheme.
+    platform.appearance->onChanged([this] { updateStatusIcon(); });
+    item.show();
+}
+
+void AppDelegate::updateStatusIcon()
+{
+    const QColor color = Ink::text.resolve(platform.appearance->dark());
+    QIcon icon;
+    for (double scale : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(drawStatusIcon(s.enabled(), color, scale)));
+    platform.statusItem->setIcon(icon);
+}
+
+void AppDelegate::subscribe()
+{
+    Scheduler& sched = *platform.scheduler;
+    bag.push_back(observe(s.autoPasteStream(), Delivery::LaterWrites, sched, this,
+                          [this](bool on) { askTrustIfNeeded(on); }));
+    bag.push_back(observe(s.drawingStream(), Delivery::LaterWrites, sched, this,
+                          [this](bool on) { applyDrawing(on); }));
+    bag.push_back(observe(s.enabledStream(), Delivery::LaterWrites, sched, this, [this](bool on) {
+        if (!on)
+            s.setDrawing(false);
+        updateStatusIcon();
+    }));
+    bag.push_back(observe(s.keysStream(), Delivery::CurrentAndLater, sched, this,
+                          [this](bool on) { askTrustIfNeeded(on); }));
+}
+
+void AppDelegate::askTrustIfNeeded(bool wanted)
+{
+    const bool trusted = !tools.keystrokesTrusted || tools.keystrokesTrusted();
+    if (!wanted || trusted)
+        return;
+    if (tools.panelShown && tools.panelShown())
+        hidePanel();
+    call(tools.requestTrust);
+}
+
+void AppDelegate::watchScreens()
+{
+    // Connecting a display sends a burst of signals (added, moved, primary changed): one rebuild.
+    platform.screens->setOnChanged([this] {
+        if (screenRebuildPending_)
+            return;
+        screenRebuildPending_ = true;
+        platform.scheduler->defer(this, [this] { rebuildForScreens(); });
+    });
+}
+
+void AppDelegate::rebuildForScreens()
+{
+    screenRebuildPending_ = false;
+    call(tools.stopMagnifier);
+    call(tools.buildOverlays);
+}
+
+void AppDelegate::startTick()
+{
+    platform.tick->start(tickInterval, [this] { tick(); });
+}
+
+void AppDelegate::tick()
+{
+    ++tickCount;
+}
+
+void AppDelegate::scheduleFirstRunActions()
+{
+    UserDefaults& d = s.d();
+    Scheduler& sched = *platform.scheduler;
+
+    const QJsonValue debugShow = d.value("debugShow");
+    if (debugShow.isString()) {
+        const QString what = debugShow.toString();
+        sched.after(1.0, this, [this, what] {
+            if (what == "hub")
+                call(tools.showHub);
+            else if (what == "prompter")
+                call(tools.showPrompter);
+            else
+                showPanel();
+        });
+    }
+    // Both keys are set before anything shows, so neither repeats even if the program quits early.
+    if (!d.boolValue("hubIntroduced")) {
+        d.setValue("hubIntroduced", true);
+        sched.after(1.2, this, [this] {
+            call(tools.notice, QString("command"), QString("جديد: اضغط ⌃ مطوّلاً"),
+                 QString("مركز الأوامر: كل أدوات بريكسول بحرف واحد"));
+        });
+    }
+    if (!d.boolValue("welcomed")) {
+        d.setValue("welcomed", true);
+        sched.after(0.6, this, [this] { showPanel(); });
+    }
+}
+
+void AppDelegate::togglePanel()
+{
+    if (tools.panelShown && tools.panelShown())
+        hidePanel();
+    else
+        showPanel();
+}
+
+void AppDelegate::showPanel()
+{
+    call(tools.showPanel);
+}
+
+void AppDelegate::hidePanel()
+{
+    call(tools.hidePanel);
+}
+
+void AppDelegate::applyDrawing(bool on)
+{
+    call(tools.applyDrawing, on);
+}
+
+} // namespace brixol

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/Published.h"
+#include "platform/Platform.h"
+#include "settings/Settings.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace brixol {
+
+class FloatingPanel;
+
+// The program's shell: start-up, the status item, the 120 Hz tick and the settings reactions.
+// There is one, made by the entry and reached by every tool through `appController`.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // Window levels: the overlays, and every tool panel one above them.
+    static constexpr int overlayLevel = 1000;
+    static constexpr int aboveLevel = 1001;
+
+    // Where start-up reaches into the tools. A tool that is not part of the program yet is left
+    // empty, and its step is skipped.
+    struct Tools {
+        std::function<void()> buildOverlays;
+        std::function<void()> buildPanels;
+        std::function<void()> watchMeetings;
+        std::function<void()> startBox;
+        std::function<void()> showPanel;
+        std::function<void()> hidePanel;
+        std::function<bool()> panelShown;
+        std::function<void(bool)> applyDrawing;
+        std::function<void()> stopMagnifier;
+        std::function<bool()> keystrokesTrusted;
+        std::function<void()> requestTrust;
+        std::function<void()> showHub;
+        std::function<void()> showPrompter;
+        std::function<void(const QString& symbol, const QString& title, const QString& subtitle)> notice;
+    };
+
+    AppDelegate(Platform& platform, Settings& settings, Tools tools = {}, QObject* parent = nullptr);
+
+    // The start-up sequence; called once, when the event loop runs.
+    void applicationDidFinishLaunching();
+
+    void tick();
+    void togglePanel();
+    void showPanel();
+    void hidePanel();
+    void applyDrawing(bool on);
+    void updateStatusIcon();
+
+    Platform& platform;
+    Settings& s;
+    Tools tools;
+
+    // Stored state, in the order it is set up.
+    FloatingPanel* toolbar = nullptr;
+    SubscriptionBag bag;
+    int tickCount = 0;
+
+private:
+    void registerLogin();
+    void buildStatusItem();
+    void subscribe();
+    void watchScreens();
+    void startTick();
+    void scheduleFirstRunActions();
+    void askTrustIfNeeded(bool wanted);
+    void rebuildForScreens();
+
+    bool screenRebuildPending_ = false;
+};
+
+// The shell, for the tools; set as the first step of start-up and never cleared.
+extern AppDelegate* appController;
+
+} // namespace brixol
