@@ -16,6 +16,7 @@ QImage drawStatusIcon(bool enabled, const QColor& color, double scale)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, 2.0);
+    pen.setCapStyle(Qt::FlatCap);
     if (!enabled) {
         // Qt measures dash lengths in pen widths: 2.5 pt on, 2.5 pt off at a 2 pt pen.
         pen.setDashPattern({1.25, 1.25});

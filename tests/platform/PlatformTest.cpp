@@ -1,0 +1,205 @@
+#include "platform/WindowStack.h"
+#include "platform/linux/JsonDefaults.h"
+#include "platform/linux/PortalAppearance.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/X11Session.h"
+#include "platform/linux/XdgLoginItem.h"
+
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace brixol;
+
+TEST(JsonDefaults, KeepsValueTypesAcrossARestart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/brixol.json");
+    {
+        JsonDefaults d(path);
+        d.setValue("b", true);
+        d.setValue("n", 24);
+        d.setValue("x", 0.55);
+        d.setValue("s", "نص");
+        d.setValue("a", QJsonArray{1, "two"});
+        d.setValue("gone", 1);
+        d.remove("gone");
+    }
+    JsonDefaults d(path);
+    EXPECT_TRUE(d.value("b").isBool());
+    EXPECT_TRUE(d.value("n").isDouble());
+    EXPECT_EQ(d.value("n").toDouble(), 24.0);
+    EXPECT_EQ(d.value("x").toDouble(), 0.55);
+    EXPECT_EQ(d.value("s").toString(), "نص");
+    EXPECT_EQ(d.value("a").toArray().size(), 2);
+    EXPECT_TRUE(d.value("gone").isUndefined());
+    EXPECT_TRUE(d.value("never").isUndefined());
+}
+
+TEST(JsonDefaults, NonFiniteNumbersDoNotSurviveAsNumbers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("brixol.json");
+    {
+        JsonDefaults d(path);
+        d.setValue("zoom", std::numeric_limits<double>::quiet_NaN());
+        d.setValue("ok", 2.0);
+    }
+    JsonDefaults d(path);
+    EXPECT_FALSE(d.value("zoom").isDouble() && std::isnan(d.value("zoom").toDouble()));
+    EXPECT_EQ(d.value("ok").toDouble(), 2.0);
+}
+
+TEST(JsonDefaults, AnUnreadableFileIsSetAsideNotOverwritten)
+{
+    for (const QByteArray& bad : {QByteArray("{\"enabled\": tru"), QByteArray("[1, 2]"), QByteArray("\xff\xfe")}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("brixol.json");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bad);
+        }
+        {
+            JsonDefaults d(path);
+            EXPECT_TRUE(d.keys().isEmpty());
+            d.setValue("enabled", false);
+        }
+        const QStringList aside = QDir(dir.path()).entryList({"brixol.json.unreadable-*"});
+        ASSERT_EQ(aside.size(), 1) << bad.toStdString();
+        QFile kept(dir.filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bad);
+        EXPECT_FALSE(JsonDefaults(path).value("enabled").toBool(true));
+    }
+}
+
+TEST(XdgLoginItem, ExecIsQuotedAndEscaped)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"/usr/bin/brixol", R"("/usr/bin/brixol")"},
+        {"/home/a b/brixol", R"("/home/a b/brixol")"},
+        {R"(/opt/x"y/brixol)", R"("/opt/x\\"y/brixol")"},
+        {"/opt/$HOME/`id`", R"("/opt/\\$HOME/\\`id\\`")"},
+        {R"(/opt/back\slash)", R"("/opt/back\\\\slash")"},
+        {"/opt/100%/brixol", R"("/opt/100%%/brixol")"},
+    };
+    for (const auto& [path, exec] : cases)
+        EXPECT_EQ(XdgLoginItem::execLine(path), exec) << path.toStdString();
+}
+
+TEST(XdgLoginItem, RegistersUnregistersAndReadsItsState)
+{
+    QTemporaryDir dir;
+    const QString autostart = dir.filePath("autostart");
+    XdgLoginItem item(autostart, "/opt/my apps/brixol");
+    EXPECT_EQ(item.status(), LoginItem::Status::NotRegistered);
+    ASSERT_TRUE(item.registerItem());
+    EXPECT_EQ(item.status(), LoginItem::Status::Enabled);
+    QFile f(item.entryPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(text.contains("Exec=\"/opt/my apps/brixol\"\n"));
+
+    // Moved program, or switched off in the desktop's own settings: not enabled.
+    EXPECT_EQ(XdgLoginItem(autostart, "/elsewhere/brixol").status(), LoginItem::Status::NotRegistered);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("Hidden=true\n");
+    f.close();
+    EXPECT_EQ(item.status(), LoginItem::Status::NotRegistered);
+
+    EXPECT_TRUE(item.unregisterItem());
+    EXPECT_FALSE(QFile::exists(item.entryPath()));
+    EXPECT_TRUE(item.unregisterItem());
+}
+
+TEST(Screens, QtPixelsBecomeGlobalPointsWithYUp)
+{
+    const QRect primary(0, 0, 1920, 1080);
+    struct Case {
+        QRect screen;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {primary, QRectF(0, 0, 1920, 1080)},
+        {QRect(1920, 0, 1280, 1024), QRectF(1920, 56, 1280, 1024)},  // right, tops aligned
+        {QRect(0, 1080, 1920, 1080), QRectF(0, -1080, 1920, 1080)},  // below the primary
+        {QRect(-1280, -200, 1280, 800), QRectF(-1280, 480, 1280, 800)}, // left, higher up
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toGlobalUp(c.screen, primary), c.expected);
+    // A primary that is not at the origin of the virtual desktop.
+    EXPECT_EQ(toGlobalUp(QRect(100, 50, 800, 600), QRect(100, 50, 800, 600)), QRectF(0, 0, 800, 600));
+}
+
+TEST(WindowStack, HigherLevelsAlwaysEndAboveLowerOnes)
+{
+    std::vector<QWindow*> raised;
+    WindowStack stack([&](QWindow* w) { raised.push_back(w); });
+    QWindow overlayA, overlayB, panel, toolbar;
+    for (QWindow* w : {&overlayA, &overlayB, &panel, &toolbar})
+        w->setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    stack.add(&panel, 1001);
+    stack.add(&overlayA, 1000);
+    stack.add(&toolbar, 1001);
+    stack.add(&overlayB, 1000);
+    EXPECT_EQ(stack.order(), (std::vector<QWindow*>{&overlayA, &overlayB, &panel, &toolbar}));
+
+    for (QWindow* w : {&overlayA, &overlayB, &panel})
+        w->show();
+    // Raising an overlay re-asserts the panels above it; hidden windows are not touched.
+    stack.raise(&overlayA);
+    EXPECT_EQ(raised, (std::vector<QWindow*>{&overlayB, &overlayA, &panel}));
+
+    {
+        QWindow temporary;
+        stack.add(&temporary, 1001);
+    }
+    EXPECT_EQ(stack.order().size(), 4u) << "destroyed windows leave the stack";
+}
+
+TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("brixol.lock");
+    auto first = std::make_unique<SingleInstance>(path);
+    EXPECT_TRUE(first->acquired());
+    EXPECT_FALSE(SingleInstance(path).acquired());
+    first.reset();
+    EXPECT_TRUE(SingleInstance(path).acquired());
+}
+
+TEST(X11Session, NamesWhatIsMissing)
+{
+    QProcessEnvironment wayland;
+    wayland.insert("XDG_SESSION_TYPE", "wayland");
+    wayland.insert("WAYLAND_DISPLAY", "wayland-0");
+    wayland.insert("DISPLAY", ":0");
+    EXPECT_TRUE(X11Session(wayland).problem().contains("Wayland"));
+
+    QProcessEnvironment none;
+    EXPECT_TRUE(X11Session(none).problem().contains("DISPLAY"));
+
+    QProcessEnvironment unreachable;
+    unreachable.insert("DISPLAY", ":4711");
+    EXPECT_TRUE(X11Session(unreachable).problem().contains("cannot connect"));
+}
+
+TEST(PortalAppearance, ReadsTheSchemeThroughAnyWrapping)
+{
+    EXPECT_TRUE(PortalAppearance::isDark(QVariant::fromValue(1u)));
+    EXPECT_FALSE(PortalAppearance::isDark(QVariant::fromValue(2u))); // prefer light
+    EXPECT_FALSE(PortalAppearance::isDark(QVariant::fromValue(0u))); // no preference
+    EXPECT_TRUE(PortalAppearance::isDark(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u))))));
+    EXPECT_FALSE(PortalAppearance::isDark(QVariant("dark")));
+}

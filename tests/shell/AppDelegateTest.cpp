@@ -1,0 +1,229 @@
+#include "platform/fake/Fakes.h"
+#include "settings/Settings.h"
+#include "shell/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace brixol;
+
+namespace {
+
+// The shell over fakes, with every tool hook recording what reached it and when.
+struct Launch : ::testing::Test {
+    FakePlatform fake;
+    FakeLoginItem& login = *fake.loginItem;
+    MemoryDefaults& d = *fake.defaults;
+    std::unique_ptr<Settings> s;
+    std::unique_ptr<AppDelegate> delegate;
+    std::vector<std::pair<QString, double>> calls; // (what, when since launch)
+    bool panelShown = false;
+    bool trusted = true;
+    double launchedAt = 0;
+
+    void record(const QString& what) { calls.emplace_back(what, fake.clock->t - launchedAt); }
+
+    void launch()
+    {
+        s = std::make_unique<Settings>(d, login);
+        AppDelegate::Tools t;
+        t.buildOverlays = [this] { record("buildOverlays"); };
+        t.stopMagnifier = [this] { record("stopMagnifier"); };
+        t.showPanel = [this] {
+            panelShown = true;
+            record("showPanel");
+        };
+        t.hidePanel = [this] {
+            panelShown = false;
+            record("hidePanel");
+        };
+        t.panelShown = [this] { return panelShown; };
+        t.applyDrawing = [this](bool on) { record(on ? "applyDrawing(true)" : "applyDrawing(false)"); };
+        t.keystrokesTrusted = [this] { return trusted; };
+        t.requestTrust = [this] { record("requestTrust"); };
+        t.showHub = [this] { record("showHub"); };
+        t.showPrompter = [this] { record("showPrompter"); };
+        t.notice = [this](const QString& symbol, const QString& title, const QString& subtitle) {
+            record("notice " + symbol + " " + title + " / " + subtitle);
+        };
+        delegate = std::make_unique<AppDelegate>(fake.platform, *s, t);
+        launchedAt = fake.clock->t;
+        delegate->applicationDidFinishLaunching();
+    }
+
+    std::vector<QString> what() const
+    {
+        std::vector<QString> out;
+        for (const auto& [w, t] : calls)
+            out.push_back(w);
+        return out;
+    }
+    std::vector<QString> settle()
+    {
+        calls.clear();
+        fake.scheduler->runPending();
+        return what();
+    }
+};
+
+const QString hubNotice = "notice command جديد: اضغط ⌃ مطوّلاً / مركز الأوامر: كل أدوات بريكسول بحرف واحد";
+
+} // namespace
+
+TEST_F(Launch, FirstLaunchShowsThePopoverThenTheHubNoticeAndTheSecondNeither)
+{
+    launch();
+    EXPECT_EQ(appController, delegate.get());
+    EXPECT_EQ(d.values["welcomed"], true) << "set before anything shows";
+    EXPECT_EQ(d.values["hubIntroduced"], true);
+    fake.scheduler->advance(2.0);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].first, "buildOverlays");
+    EXPECT_EQ(calls[1].first, "showPanel");
+    EXPECT_NEAR(calls[1].second, 0.6, 1e-9);
+    EXPECT_EQ(calls[2].first, hubNotice);
+    EXPECT_NEAR(calls[2].second, 1.2, 1e-9);
+
+    // Second launch, same domain.
+    delegate.reset();
+    calls.clear();
+    launch();
+    fake.scheduler->advance(2.0);
+    EXPECT_EQ(what(), std::vector<QString>{"buildOverlays"});
+}
+
+TEST_F(Launch, LoginItemAtLaunch)
+{
+    struct Case {
+        const char* name;
+        bool loginOff;
+        LoginItem::Status before;
+        int registers;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        {"first launch registers", false, LoginItem::Status::NotRegistered, 1, true},
+        {"already enabled: nothing", false, LoginItem::Status::Enabled, 0, true},
+        {"switched off by the user", true, LoginItem::Status::NotRegistered, 0, false},
+        {"switched off, even if enabled", true, LoginItem::Status::Enabled, 0, true},
+    };
+    for (const Case& c : cases) {
+        d.values = {};
+        if (c.loginOff)
+            d.values.insert("loginOff", true);
+        login.current = c.before;
+        login.registerCalls = 0;
+        delegate.reset();
+        launch();
+        EXPECT_EQ(login.registerCalls, c.registers) << c.name;
+        EXPECT_EQ(s->loginEnabled(), c.enabledAfter) << c.name;
+    }
+
+    // A refused registration is dropped; the setting shows the re-read state.
+    d.values = {};
+    login.current = LoginItem::Status::NotRegistered;
+    login.statusAfterRegister = LoginItem::Status::RequiresApproval;
+    delegate.reset();
+    launch();
+    EXPECT_FALSE(s->loginEnabled());
+}
+
+TEST_F(Launch, DebugShowOpensTheNamedToolAfterOneSecond)
+{
+    const std::pair<QJsonValue, QString> cases[] = {
+        {"hub", "showHub"}, {"prompter", "showPrompter"}, {"box", "showPanel"}, {"", "showPanel"}, {QJsonValue(), ""}};
+    for (const auto& [value, expected] : cases) {
+        d.values = {{"welcomed", true}, {"hubIntroduced", true}};
+        if (!value.isNull())
+            d.values.insert("debugShow", value);
+        delegate.reset();
+        calls.clear();
+        launch();
+        calls.clear();
+        fake.scheduler->advance(0.99);
+        EXPECT_TRUE(calls.empty());
+        fake.scheduler->advance(0.02);
+        EXPECT_EQ(what(), expected.isEmpty() ? std::vector<QString>{} : std::vector<QString>{expected})
+            << value.toString().toStdString();
+    }
+}
+
+TEST_F(Launch, LaunchValuesCauseNoReactionButTheFirstWriteDoes)
+{
+    d.values = {{"welcomed", true}, {"hubIntroduced", true}};
+    launch();
+    EXPECT_TRUE(settle().empty());
+
+    s->setDrawing(false); // equal to the launch value, still the first write
+    EXPECT_EQ(settle(), std::vector<QString>{"applyDrawing(false)"});
+    s->setDrawing(false);
+    EXPECT_TRUE(settle().empty());
+    s->setDrawing(true);
+    EXPECT_EQ(settle(), std::vector<QString>{"applyDrawing(true)"});
+}
+
+TEST_F(Launch, PausingEndsDrawingAndRedrawsTheIcon)
+{
+    d.values = {{"welcomed", true}, {"hubIntroduced", true}};
+    launch();
+    settle();
+    s->setDrawing(true);
+    settle();
+    const int icons = fake.statusItem->iconUpdates;
+    s->setEnabled(false);
+    EXPECT_EQ(settle(), std::vector<QString>{"applyDrawing(false)"});
+    EXPECT_FALSE(s->drawing());
+    EXPECT_EQ(fake.statusItem->iconUpdates, icons + 1);
+
+    s->setEnabled(true);
+    EXPECT_TRUE(settle().empty());
+    EXPECT_FALSE(s->drawing()) << "resuming does not bring drawing back";
+    EXPECT_EQ(fake.statusItem->iconUpdates, icons + 2);
+}
+
+TEST_F(Launch, KeysAskForTrustAtLaunchWhenUntrusted)
+{
+    d.values = {{"welcomed", true}, {"hubIntroduced", true}, {"keys", true}};
+    trusted = false;
+    panelShown = true;
+    launch();
+    EXPECT_EQ(settle(), (std::vector<QString>{"hidePanel", "requestTrust"}));
+
+    s->setAutoPaste(true);
+    EXPECT_EQ(settle(), std::vector<QString>{"requestTrust"});
+    trusted = true;
+    s->setKeys(false);
+    s->setKeys(true);
+    EXPECT_TRUE(settle().empty());
+}
+
+TEST_F(Launch, ABurstOfScreenChangesRebuildsOnce)
+{
+    d.values = {{"welcomed", true}, {"hubIntroduced", true}};
+    launch();
+    settle();
+    fake.screens->change();
+    fake.screens->change();
+    fake.screens->change();
+    EXPECT_EQ(settle(), (std::vector<QString>{"stopMagnifier", "buildOverlays"}));
+    fake.screens->change();
+    EXPECT_EQ(settle(), (std::vector<QString>{"stopMagnifier", "buildOverlays"}));
+}
+
+TEST_F(Launch, StatusItemAndTick)
+{
+    launch();
+    EXPECT_TRUE(fake.statusItem->shown);
+    EXPECT_FALSE(fake.statusItem->icon.isNull());
+    fake.statusItem->click();
+    EXPECT_TRUE(panelShown);
+    fake.statusItem->click();
+    EXPECT_FALSE(panelShown);
+
+    EXPECT_DOUBLE_EQ(fake.tick->interval, 1.0 / 120.0);
+    fake.tick->tick();
+    fake.tick->tick();
+    EXPECT_EQ(delegate->tickCount, 2);
+}

@@ -1,0 +1,94 @@
+#include "platform/WindowStack.h"
+#include "shell/AppDelegate.h"
+#include "shell/Panels.h"
+#include "shell/StatusIcon.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace brixol;
+
+TEST(Panels, NeitherPanelActivatesTheProgramOrJoinsTheWindowList)
+{
+    std::vector<QWindow*> raised;
+    WindowStack stack([&](QWindow* w) { raised.push_back(w); });
+    FloatingPanel toolbar(stack);
+    KeyPanel box(stack);
+    for (ToolPanel* p : {static_cast<ToolPanel*>(&toolbar), static_cast<ToolPanel*>(&box)}) {
+        const Qt::WindowFlags f = p->flags();
+        EXPECT_TRUE(f.testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(f.testFlag(Qt::X11BypassWindowManagerHint));
+        EXPECT_TRUE(f.testFlag(Qt::WindowDoesNotAcceptFocus));
+        EXPECT_EQ(p->color(), QColor(Qt::transparent));
+    }
+    EXPECT_FALSE(toolbar.canBecomeKey());
+    EXPECT_TRUE(box.canBecomeKey());
+}
+
+TEST(Panels, ToolPanelsStayAboveTheOverlays)
+{
+    std::vector<QWindow*> raised;
+    WindowStack stack([&](QWindow* w) { raised.push_back(w); });
+    QWindow overlay;
+    overlay.setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    stack.add(&overlay, AppDelegate::overlayLevel);
+    overlay.show();
+
+    KeyPanel hub(stack);
+    hub.setSource(QUrl("data:text/plain,")); // no content needed
+    hub.orderFront();
+    EXPECT_EQ(raised, (std::vector<QWindow*>{&overlay, &hub}));
+
+    raised.clear();
+    stack.raise(&overlay); // an overlay re-raised later must not cover the panel
+    EXPECT_EQ(raised, (std::vector<QWindow*>{&overlay, &hub}));
+
+    hub.makeKey();
+    hub.orderOut();
+    EXPECT_FALSE(hub.isKey()) << "the keyboard is let go when the panel hides";
+}
+
+TEST(Panels, HostQmlContent)
+{
+    std::vector<QWindow*> raised;
+    WindowStack stack([&](QWindow* w) { raised.push_back(w); });
+    FloatingPanel panel(stack);
+    QQmlComponent component(panel.engine());
+    component.setData("import QtQuick\nRectangle { width: 120; height: 40; color: 'red' }", QUrl());
+    auto* root = qobject_cast<QQuickItem*>(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    panel.setContent(QUrl(), &component, root);
+    panel.resize(120, 40);
+    panel.orderFront();
+    EXPECT_TRUE(panel.isVisible());
+    const QImage img = panel.grabWindow();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(QColor(img.pixel(60, 20)), QColor(Qt::red));
+}
+
+TEST(StatusIcon, SolidRingWithDotWhenEnabledDashedRingWhenPaused)
+{
+    const QImage on = drawStatusIcon(true, Qt::black);
+    const QImage off = drawStatusIcon(false, Qt::black);
+    ASSERT_EQ(on.size(), QSize(18, 18));
+    EXPECT_GT(qAlpha(on.pixel(9, 9)), 200) << "centre dot";
+    EXPECT_EQ(qAlpha(off.pixel(9, 9)), 0);
+
+    // Walk the ring (radius 6.5 around the centre): solid when on, broken into dashes when off.
+    auto gaps = [](const QImage& img) {
+        int gapsFound = 0;
+        for (int i = 0; i < 72; ++i) {
+            const double a = i * M_PI / 36;
+            const int x = int(std::lround(9 + 6.5 * std::cos(a) - 0.5));
+            const int y = int(std::lround(9 + 6.5 * std::sin(a) - 0.5));
+            if (qAlpha(img.pixel(x, y)) < 60)
+                ++gapsFound;
+        }
+        return gapsFound;
+    };
+    EXPECT_EQ(gaps(on), 0);
+    EXPECT_GT(gaps(off), 10);
+    EXPECT_EQ(drawStatusIcon(true, Qt::white, 2.0).size(), QSize(36, 36));
+}
