@@ -17,7 +17,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 Q_LOGGING_CATEGORY(lcMain, "brixol.main")
 
@@ -36,7 +37,8 @@ void quitOnSignals(QApplication& app)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
-    struct sigaction sa {};
+    struct sigaction sa {
+    };
     sa.sa_handler = onTerminate;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -80,7 +82,7 @@ int main(int argc, char* argv[])
     brixol::Platform platform = brixol::makeLinuxPlatform();
     brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
     brixol::AppDelegate delegate(platform, settings);
-    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();
 }

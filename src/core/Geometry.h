@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace brixol {
+namespace brixol
+{
 
 struct Point {
     double x = 0;

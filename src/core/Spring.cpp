@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 constexpr double twoPi = 2 * std::numbers::pi;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace brixol {
+namespace brixol
+{
 
 // A damped spring of unit mass described the way the interface names its animations: the
 // response (the period of the undamped oscillation, seconds) and the damping fraction (1 is
@@ -9,8 +10,8 @@ struct Spring {
     double response = 0.5;
     double dampingFraction = 1.0;
 
-    double stiffness() const;  // k, with mass 1
-    double damping() const;    // c, with mass 1
+    double stiffness() const; // k, with mass 1
+    double damping() const;   // c, with mass 1
 
     // The step response: the position at time t of a spring released at 0 with no velocity,
     // heading for 1.

@@ -2,10 +2,12 @@
 
 #include <functional>
 
-namespace brixol {
+namespace brixol
+{
 
 // The desktop's light or dark colour scheme.
-class Appearance {
+class Appearance
+{
 public:
     virtual ~Appearance() = default;
     virtual bool dark() const = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
-namespace brixol {
+namespace brixol
+{
 
 // The program's own entry among the programs started at login.
-class LoginItem {
+class LoginItem
+{
 public:
     enum class Status { NotRegistered, Enabled, RequiresApproval, NotFound };
 

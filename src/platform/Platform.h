@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace brixol {
+namespace brixol
+{
 
 // Every operating-system service the tools use, built once by the program (or by a test, from
 // fakes) and handed down.

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-namespace brixol {
+namespace brixol
+{
 
 struct ScreenInfo {
     QString name;
@@ -17,7 +18,8 @@ struct ScreenInfo {
     bool operator==(const ScreenInfo&) const = default;
 };
 
-class Screens {
+class Screens
+{
 public:
     virtual ~Screens() = default;
     virtual QList<ScreenInfo> screens() const = 0;

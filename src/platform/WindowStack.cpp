@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace brixol {
+namespace brixol
+{
 
 WindowStack::WindowStack(Raise raise) : raise_(std::move(raise)) {}
 
@@ -10,8 +11,8 @@ void WindowStack::add(QWindow* window, int level)
 {
     remove(window);
     // After the last entry of the same level: a new window starts at the top of its level.
-    const auto at = std::upper_bound(entries_.begin(), entries_.end(), level,
-                                     [](int l, const Entry& e) { return l < e.level; });
+    const auto at =
+        std::upper_bound(entries_.begin(), entries_.end(), level, [](int l, const Entry& e) { return l < e.level; });
     entries_.insert(at, Entry{window, level});
 }
 
@@ -22,8 +23,8 @@ void WindowStack::remove(QWindow* window)
 
 void WindowStack::raise(QWindow* window)
 {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [window](const Entry& e) { return e.window == window; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [window](const Entry& e) { return e.window == window; });
     if (it != entries_.end()) {
         const int level = it->level;
         entries_.erase(it);

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 
 QFont make(double size, const QString& weight)
 {

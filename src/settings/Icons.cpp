@@ -7,19 +7,17 @@
 
 #include <map>
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 
 const std::map<QString, QString>& table()
 {
     static const std::map<QString, QString> t{
-        {"arrow.up.right", "arrow-up-right"},
-        {"highlighter", "highlighter"},
-        {"pencil.tip", "pencil"},
-        {"rectangle", "rectangle-horizontal"},
-        {"rectangle.dashed", "square-dashed"},
-        {"underline", "underline"},
+        {"arrow.up.right", "arrow-up-right"},  {"highlighter", "highlighter"},        {"pencil.tip", "pencil"},
+        {"rectangle", "rectangle-horizontal"}, {"rectangle.dashed", "square-dashed"}, {"underline", "underline"},
     };
     return t;
 }

@@ -5,7 +5,8 @@
 #include <QQuickImageProvider>
 #include <QString>
 
-namespace brixol {
+namespace brixol
+{
 
 // The interface's symbols: each symbol name maps to one vendored SVG drawn in a given colour.
 struct Icons {
@@ -16,7 +17,8 @@ struct Icons {
 };
 
 // "image://icon/<symbol>?color=<#rrggbb>" for the views.
-class IconProvider : public QQuickImageProvider {
+class IconProvider : public QQuickImageProvider
+{
 public:
     IconProvider();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;

@@ -2,7 +2,8 @@
 
 #include "settings/Tokens.h"
 
-namespace brixol {
+namespace brixol
+{
 
 QColor DynColor::resolve(bool darkAppearance) const
 {

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 
 // QEasingCurve takes a plain function, so each spring gets its own.
-template <const Spring& S>
-qreal ease(qreal progress)
+template <const Spring& S> qreal ease(qreal progress)
 {
     static const double settle = S.settleTime();
     if (progress >= 1)
@@ -16,8 +17,7 @@ qreal ease(qreal progress)
     return S.position(progress * settle);
 }
 
-template <const Spring& S>
-MotionCurve curve()
+template <const Spring& S> MotionCurve curve()
 {
     MotionCurve c;
     c.duration = int(std::lround(S.settleTime() * 1000));

@@ -4,17 +4,30 @@
 
 #include <cmath>
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 
 Settings* sharedStore = nullptr;
 
-QJsonValue toJson(bool v) { return v; }
-QJsonValue toJson(double v) { return v; }
-QJsonValue toJson(const QString& v) { return v; }
-template <class E>
-QJsonValue toJson(E v) { return rawValue(v); }
+QJsonValue toJson(bool v)
+{
+    return v;
+}
+QJsonValue toJson(double v)
+{
+    return v;
+}
+QJsonValue toJson(const QString& v)
+{
+    return v;
+}
+template <class E> QJsonValue toJson(E v)
+{
+    return rawValue(v);
+}
 
 // Load rules: a switch takes a stored boolean (or the numbers 0 and 1); an amount takes a finite
 // number; an option takes a string equal to one of its raw values; the script takes a string.
@@ -33,8 +46,7 @@ double loadDouble(const QJsonValue& v, double fallback)
     return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : fallback;
 }
 
-template <class E>
-E loadOption(const QJsonValue& v, E fallback)
+template <class E> E loadOption(const QJsonValue& v, E fallback)
 {
     return v.isString() ? fromRawValue<E>(v.toString()).value_or(fallback) : fallback;
 }
@@ -68,24 +80,26 @@ Settings& Settings::shared()
 
 QStringList Settings::persistedKeys()
 {
-    return {"enabled", "ring", "spotlight", "clicks", "sounds", "trail", "shake", "autoFade", "accent", "penAccent", "ringStyle", "size", "spotRadius", "dim", "zoom", "keys", "keysAll", "boxOn", "keepHours", "autoPaste", "layoutFix", "pointer", "autoMeeting", "smartInk", "prompterText", "prompterSize", "prompterSpeed", "markStyle", "markAccent"};
+    return {"enabled",      "ring",         "spotlight",     "clicks",    "sounds",      "trail",
+            "shake",        "autoFade",     "accent",        "penAccent", "ringStyle",   "size",
+            "spotRadius",   "dim",          "zoom",          "keys",      "keysAll",     "boxOn",
+            "keepHours",    "autoPaste",    "layoutFix",     "pointer",   "autoMeeting", "smartInk",
+            "prompterText", "prompterSize", "prompterSpeed", "markStyle", "markAccent"};
 }
 
-template <class T, class Signal>
-void Settings::assign(Published<T>& member, T v, const char* key, Signal changed)
+template <class T, class Signal> void Settings::assign(Published<T>& member, T v, const char* key, Signal changed)
 {
     emit willChange();
     member.assign(std::move(v));
     d_.setValue(QString::fromLatin1(key), toJson(member.value()));
-    emit (this->*changed)();
+    emit(this->*changed)();
 }
 
-template <class T, class Signal>
-void Settings::assignRuntime(Published<T>& member, T v, Signal changed)
+template <class T, class Signal> void Settings::assignRuntime(Published<T>& member, T v, Signal changed)
 {
     emit willChange();
     member.assign(std::move(v));
-    emit (this->*changed)();
+    emit(this->*changed)();
 }
 
 void Settings::load()

@@ -1,6 +1,7 @@
 #include "settings/Tokens.h"
 
-namespace brixol {
+namespace brixol
+{
 
 QColor hexColor(quint32 hex, double alpha)
 {

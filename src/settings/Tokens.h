@@ -11,35 +11,31 @@
 #include <utility>
 #include <vector>
 
-namespace brixol {
+namespace brixol
+{
 
 enum class Accent { ink, white, red, blue, yellow, green };
 enum class RingStyle { ring, disc };
 enum class MarkStyle { fill, underline, box };
 enum class Tool { pen = 0, marker = 1, arrow = 2, rect = 3 };
 
-template <class E>
-struct Cases;
+template <class E> struct Cases;
 
-template <>
-struct Cases<Accent> {
-    static constexpr std::array all{std::pair{Accent::ink, "ink"},   std::pair{Accent::white, "white"},
-                                    std::pair{Accent::red, "red"},   std::pair{Accent::blue, "blue"},
+template <> struct Cases<Accent> {
+    static constexpr std::array all{std::pair{Accent::ink, "ink"},       std::pair{Accent::white, "white"},
+                                    std::pair{Accent::red, "red"},       std::pair{Accent::blue, "blue"},
                                     std::pair{Accent::yellow, "yellow"}, std::pair{Accent::green, "green"}};
 };
-template <>
-struct Cases<RingStyle> {
+template <> struct Cases<RingStyle> {
     static constexpr std::array all{std::pair{RingStyle::ring, "ring"}, std::pair{RingStyle::disc, "disc"}};
 };
-template <>
-struct Cases<MarkStyle> {
+template <> struct Cases<MarkStyle> {
     static constexpr std::array all{std::pair{MarkStyle::fill, "fill"}, std::pair{MarkStyle::underline, "underline"},
                                     std::pair{MarkStyle::box, "box"}};
 };
 
 // Every case, in declaration order.
-template <class E>
-std::vector<E> allCases()
+template <class E> std::vector<E> allCases()
 {
     std::vector<E> out;
     for (const auto& [c, raw] : Cases<E>::all)
@@ -47,8 +43,7 @@ std::vector<E> allCases()
     return out;
 }
 
-template <class E>
-QString rawValue(E e)
+template <class E> QString rawValue(E e)
 {
     for (const auto& [c, raw] : Cases<E>::all)
         if (c == e)
@@ -57,8 +52,7 @@ QString rawValue(E e)
 }
 
 // The case whose raw value is exactly `raw` (case-sensitive), or nothing.
-template <class E>
-std::optional<E> fromRawValue(const QString& raw)
+template <class E> std::optional<E> fromRawValue(const QString& raw)
 {
     for (const auto& [c, r] : Cases<E>::all)
         if (raw == QLatin1String(r))

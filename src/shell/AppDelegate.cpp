@@ -8,17 +8,18 @@
 #include <QLoggingCategory>
 #include <QPixmap>
 
-namespace brixol {
+namespace brixol
+{
 
 Q_LOGGING_CATEGORY(lcShell, "brixol.shell")
 
 AppDelegate* appController = nullptr;
 
-namespace {
+namespace
+{
 constexpr double tickInterval = 1.0 / 120.0;
 
-template <class F, class... Args>
-void call(const std::function<F>& f, Args&&... args)
+template <class F, class... Args> void call(const std::function<F>& f, Args&&... args)
 {
     if (f)
         f(std::forward<Args>(args)...);
@@ -79,17 +80,17 @@ void AppDelegate::updateStatusIcon()
 void AppDelegate::subscribe()
 {
     Scheduler& sched = *platform.scheduler;
-    bag.push_back(observe(s.autoPasteStream(), Delivery::LaterWrites, sched, this,
-                          [this](bool on) { askTrustIfNeeded(on); }));
-    bag.push_back(observe(s.drawingStream(), Delivery::LaterWrites, sched, this,
-                          [this](bool on) { applyDrawing(on); }));
+    bag.push_back(
+        observe(s.autoPasteStream(), Delivery::LaterWrites, sched, this, [this](bool on) { askTrustIfNeeded(on); }));
+    bag.push_back(
+        observe(s.drawingStream(), Delivery::LaterWrites, sched, this, [this](bool on) { applyDrawing(on); }));
     bag.push_back(observe(s.enabledStream(), Delivery::LaterWrites, sched, this, [this](bool on) {
         if (!on)
             s.setDrawing(false);
         updateStatusIcon();
     }));
-    bag.push_back(observe(s.keysStream(), Delivery::CurrentAndLater, sched, this,
-                          [this](bool on) { askTrustIfNeeded(on); }));
+    bag.push_back(
+        observe(s.keysStream(), Delivery::CurrentAndLater, sched, this, [this](bool on) { askTrustIfNeeded(on); }));
 }
 
 void AppDelegate::askTrustIfNeeded(bool wanted)

@@ -2,15 +2,17 @@
 
 #include "shell/AppDelegate.h"
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                                        Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                                        Qt::NoDropShadowWindowHint;
 }
 
-ToolPanel::ToolPanel(WindowStack& stack, int level) : stack_(stack)
+ToolPanel::ToolPanel(WindowStack& stack, int level, QQmlEngine* engine) : QQuickView(engine, nullptr), stack_(stack)
 {
     setFlags(panelFlags);
     setColor(Qt::transparent);
@@ -34,9 +36,11 @@ void ToolPanel::orderOut()
     hide();
 }
 
-FloatingPanel::FloatingPanel(WindowStack& stack) : ToolPanel(stack, AppDelegate::aboveLevel) {}
+FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine)
+{
+}
 
-KeyPanel::KeyPanel(WindowStack& stack) : ToolPanel(stack, AppDelegate::aboveLevel) {}
+KeyPanel::KeyPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine) {}
 
 void KeyPanel::makeKey()
 {

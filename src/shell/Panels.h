@@ -4,16 +4,18 @@
 
 #include <QQuickView>
 
-namespace brixol {
+namespace brixol
+{
 
 // A borderless tool panel that floats above every application window and every overlay, on
 // every workspace, out of the window list and the taskbar, and never activates the program: X
 // gives the first click on it straight to the control under the pointer. The owner sizes and
 // places it each time it shows it.
-class ToolPanel : public QQuickView {
+class ToolPanel : public QQuickView
+{
     Q_OBJECT
 public:
-    ToolPanel(WindowStack& stack, int level);
+    ToolPanel(WindowStack& stack, int level, QQmlEngine* engine);
     ~ToolPanel() override;
 
     // Shows the panel and puts it on top of its level.
@@ -27,20 +29,22 @@ protected:
 };
 
 // Clicks reach its controls, but it never takes the keyboard (the drawing toolbar).
-class FloatingPanel : public ToolPanel {
+class FloatingPanel : public ToolPanel
+{
     Q_OBJECT
 public:
-    explicit FloatingPanel(WindowStack& stack);
+    explicit FloatingPanel(WindowStack& stack, QQmlEngine* engine = nullptr);
     bool canBecomeKey() const override { return false; }
 };
 
 // Takes key events while it is key, although the program stays inactive: a window that the
 // window manager does not manage gets no focus, so the panel holds the keyboard while it is
 // shown and key (box, notices, teleprompter, stage, hub).
-class KeyPanel : public ToolPanel {
+class KeyPanel : public ToolPanel
+{
     Q_OBJECT
 public:
-    explicit KeyPanel(WindowStack& stack);
+    explicit KeyPanel(WindowStack& stack, QQmlEngine* engine = nullptr);
     bool canBecomeKey() const override { return true; }
 
     void makeKey();

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace brixol {
+namespace brixol
+{
 
 QImage drawStatusIcon(bool enabled, const QColor& color, double scale)
 {

@@ -79,8 +79,8 @@ TEST_F(ObserveFixture, TheReactionSeesTheStoredValueAndDiesWithItsOwner)
 {
     auto owner2 = std::make_unique<QObject>();
     bool heldWhenRun = false;
-    auto sub = observe(source, Delivery::LaterWrites, scheduler, owner2.get(),
-                       [&](bool) { heldWhenRun = source.value(); });
+    auto sub =
+        observe(source, Delivery::LaterWrites, scheduler, owner2.get(), [&](bool) { heldWhenRun = source.value(); });
     source.assign(true);
     scheduler.runPending();
     EXPECT_TRUE(heldWhenRun);

@@ -7,7 +7,8 @@
 
 using namespace brixol;
 
-namespace {
+namespace
+{
 
 // Integrates x'' = -k (x - 1) - c x' (unit mass) with small RK4 steps, independently of the
 // closed form under test.
@@ -86,11 +87,10 @@ TEST(Spring, OnlyTheUnderdampedSpringsOvershoot)
 
 TEST(Spring, EasingCurvesRunFromRestToRestOverTheSettleTime)
 {
-    for (const auto& [name, curve, spring] :
-         {std::tuple{"snappy", MotionCurves::snappy(), Motion::snappy},
-          std::tuple{"bouncy", MotionCurves::bouncy(), Motion::bouncy},
-          std::tuple{"smooth", MotionCurves::smooth(), Motion::smooth},
-          std::tuple{"quick", MotionCurves::quick(), Motion::quick}}) {
+    for (const auto& [name, curve, spring] : {std::tuple{"snappy", MotionCurves::snappy(), Motion::snappy},
+                                              std::tuple{"bouncy", MotionCurves::bouncy(), Motion::bouncy},
+                                              std::tuple{"smooth", MotionCurves::smooth(), Motion::smooth},
+                                              std::tuple{"quick", MotionCurves::quick(), Motion::quick}}) {
         EXPECT_EQ(curve.duration, std::lround(spring.settleTime() * 1000)) << name;
         EXPECT_DOUBLE_EQ(curve.easing.valueForProgress(0), 0) << name;
         EXPECT_DOUBLE_EQ(curve.easing.valueForProgress(1), 1) << name;

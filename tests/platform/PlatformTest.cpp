@@ -85,12 +85,9 @@ TEST(JsonDefaults, AnUnreadableFileIsSetAsideNotOverwritten)
 TEST(XdgLoginItem, ExecIsQuotedAndEscaped)
 {
     const std::pair<QString, QString> cases[] = {
-        {"/usr/bin/brixol", R"("/usr/bin/brixol")"},
-        {"/home/a b/brixol", R"("/home/a b/brixol")"},
-        {R"(/opt/x"y/brixol)", R"("/opt/x\\"y/brixol")"},
-        {"/opt/$HOME/`id`", R"("/opt/\\$HOME/\\`id\\`")"},
-        {R"(/opt/back\slash)", R"("/opt/back\\\\slash")"},
-        {"/opt/100%/brixol", R"("/opt/100%%/brixol")"},
+        {"/usr/bin/brixol", R"("/usr/bin/brixol")"},       {"/home/a b/brixol", R"("/home/a b/brixol")"},
+        {R"(/opt/x"y/brixol)", R"("/opt/x\\"y/brixol")"},  {"/opt/$HOME/`id`", R"("/opt/\\$HOME/\\`id\\`")"},
+        {R"(/opt/back\slash)", R"("/opt/back\\\\slash")"}, {"/opt/100%/brixol", R"("/opt/100%%/brixol")"},
     };
     for (const auto& [path, exec] : cases)
         EXPECT_EQ(XdgLoginItem::execLine(path), exec) << path.toStdString();
@@ -132,8 +129,8 @@ TEST(Screens, QtPixelsBecomeGlobalPointsWithYUp)
     };
     const Case cases[] = {
         {primary, QRectF(0, 0, 1920, 1080)},
-        {QRect(1920, 0, 1280, 1024), QRectF(1920, 56, 1280, 1024)},  // right, tops aligned
-        {QRect(0, 1080, 1920, 1080), QRectF(0, -1080, 1920, 1080)},  // below the primary
+        {QRect(1920, 0, 1280, 1024), QRectF(1920, 56, 1280, 1024)},     // right, tops aligned
+        {QRect(0, 1080, 1920, 1080), QRectF(0, -1080, 1920, 1080)},     // below the primary
         {QRect(-1280, -200, 1280, 800), QRectF(-1280, 480, 1280, 800)}, // left, higher up
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
+#include "platform/fake/Fakes.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -11,7 +11,8 @@
 
 using namespace brixol;
 
-namespace {
+namespace
+{
 
 struct Store {
     MemoryDefaults d;
@@ -86,16 +87,16 @@ TEST(Settings, LoadRulesPerType)
         QJsonValue loaded; // what the domain holds afterwards
     };
     const Case cases[] = {
-        {"enabled", "yes", true},           // a string gives the default and is rewritten as a boolean
-        {"sounds", "true", false},          //
-        {"sounds", true, true},             //
-        {"sounds", 1, true},                // the numbers 0 and 1 are booleans
-        {"ring", 0, false},                 //
-        {"ring", 2, true},                  // any other number is not
-        {"ring", QJsonArray{true}, true},   //
-        {"keepHours", 24, 24.0},            // an integer for a double
-        {"keepHours", "24", 1.0},           //
-        {"keepHours", nan, 1.0},            // unusable: would empty the box
+        {"enabled", "yes", true},         // a string gives the default and is rewritten as a boolean
+        {"sounds", "true", false},        //
+        {"sounds", true, true},           //
+        {"sounds", 1, true},              // the numbers 0 and 1 are booleans
+        {"ring", 0, false},               //
+        {"ring", 2, true},                // any other number is not
+        {"ring", QJsonArray{true}, true}, //
+        {"keepHours", 24, 24.0},          // an integer for a double
+        {"keepHours", "24", 1.0},         //
+        {"keepHours", nan, 1.0},          // unusable: would empty the box
         {"zoom", std::numeric_limits<double>::infinity(), 2.0},
         {"zoom", 3.5, 3.5},                 //
         {"zoom", true, 2.0},                //
@@ -106,16 +107,17 @@ TEST(Settings, LoadRulesPerType)
         {"ringStyle", "disc", "disc"},      //
         {"ringStyle", "Disc", "ring"},      //
         {"markStyle", "underline", "underline"},
-        {"markStyle", 1, "fill"},           //
-        {"markAccent", "white", "white"},   //
-        {"prompterText", "سطر", "سطر"},     //
-        {"prompterText", 7, ""},            //
+        {"markStyle", 1, "fill"},         //
+        {"markAccent", "white", "white"}, //
+        {"prompterText", "سطر", "سطر"},   //
+        {"prompterText", 7, ""},          //
     };
     for (const Case& c : cases) {
         Store st;
         st.d.values.insert(c.key, c.stored);
         st.make();
-        EXPECT_EQ(st.d.values.value(c.key), c.loaded) << c.key << " stored as " << c.stored.toVariant().toString().toStdString();
+        EXPECT_EQ(st.d.values.value(c.key), c.loaded)
+            << c.key << " stored as " << c.stored.toVariant().toString().toStdString();
     }
 }
 

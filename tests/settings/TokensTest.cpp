@@ -1,8 +1,8 @@
+#include "settings/Tokens.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Font_.h"
 #include "settings/Icons.h"
 #include "settings/Ink.h"
-#include "settings/Tokens.h"
 
 #include <QFontInfo>
 #include <QRawFont>
@@ -35,8 +35,8 @@ TEST(Tokens, RawValuesAreExactAndCaseSensitive)
     EXPECT_FALSE(fromRawValue<Accent>("Red"));
     EXPECT_EQ(fromRawValue<Accent>("red"), Accent::red);
     EXPECT_EQ(rawValue(Accent::yellow), "yellow");
-    EXPECT_EQ(allCases<Accent>(), (std::vector{Accent::ink, Accent::white, Accent::red, Accent::blue,
-                                               Accent::yellow, Accent::green}));
+    EXPECT_EQ(allCases<Accent>(),
+              (std::vector{Accent::ink, Accent::white, Accent::red, Accent::blue, Accent::yellow, Accent::green}));
     EXPECT_FALSE(fromRawValue<RingStyle>("Disc"));
     EXPECT_EQ(fromRawValue<MarkStyle>("box"), MarkStyle::box);
     EXPECT_FALSE(toolFromRawValue(4));
@@ -46,8 +46,8 @@ TEST(Tokens, RawValuesAreExactAndCaseSensitive)
 
 TEST(Tokens, AccentColoursAndEdges)
 {
-    const std::pair<Accent, QRgb> colours[] = {{Accent::ink, 0xFF111111},  {Accent::white, 0xFFFFFFFF},
-                                               {Accent::red, 0xFFFF3B30},  {Accent::blue, 0xFF0A84FF},
+    const std::pair<Accent, QRgb> colours[] = {{Accent::ink, 0xFF111111},    {Accent::white, 0xFFFFFFFF},
+                                               {Accent::red, 0xFFFF3B30},    {Accent::blue, 0xFF0A84FF},
                                                {Accent::yellow, 0xFFFFCC00}, {Accent::green, 0xFF30D158}};
     for (auto [a, rgb] : colours)
         EXPECT_EQ(color(a).rgb(), rgb) << rawValue(a).toStdString();

@@ -1,6 +1,6 @@
+#include "shell/AppDelegate.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
-#include "shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 
 using namespace brixol;
 
-namespace {
+namespace
+{
 
 // The shell over fakes, with every tool hook recording what reached it and when.
 struct Launch : ::testing::Test {

@@ -1,7 +1,10 @@
-#include "platform/WindowStack.h"
-#include "shell/AppDelegate.h"
 #include "shell/Panels.h"
+#include "platform/WindowStack.h"
+#include "platform/fake/Fakes.h"
+#include "settings/Motion.h"
+#include "shell/AppDelegate.h"
 #include "shell/StatusIcon.h"
+#include "shell/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -91,4 +94,45 @@ TEST(StatusIcon, SolidRingWithDotWhenEnabledDashedRingWhenPaused)
     EXPECT_EQ(gaps(on), 0);
     EXPECT_GT(gaps(off), 10);
     EXPECT_EQ(drawStatusIcon(true, Qt::white, 2.0).size(), QSize(36, 36));
+}
+
+TEST(ViewEngine, ViewsReachTheSettingsTokensSpringsAndIcons)
+{
+    FakePlatform fake;
+    Settings s(*fake.defaults, *fake.loginItem);
+    ViewEngine engine(s, *fake.appearance);
+    FloatingPanel panel(*fake.platform.windows, &engine);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Brixol
+        import "qrc:/qml/shell"
+        Item {
+            width: 100; height: 50
+            property real zoom: Settings.zoom
+            property color card: Ink.card
+            property int bouncy: Motion.bouncy.duration
+            property string family: Font_.head(20).family
+            property alias glassColor: glass.color
+            Glass { id: glass; anchors.fill: parent; radius: 12 }
+            Image { id: icon; source: "image://icon/pencil.tip?color=%23ff0000"; width: 24; height: 24 }
+            property int iconStatus: icon.status
+            NumberAnimation on opacity { from: 0; to: 1; duration: Motion.snappy.duration; easing: Motion.snappy.easing }
+            function toggleDrawing() { Settings.drawing = !Settings.drawing }
+        })",
+                      QUrl("qrc:/test.qml"));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    EXPECT_EQ(root->property("zoom").toDouble(), 2.0);
+    EXPECT_EQ(root->property("card").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(root->property("bouncy").toInt(), MotionCurves::bouncy().duration);
+    EXPECT_EQ(root->property("family").toString(), "Noto Sans Arabic");
+    EXPECT_EQ(root->property("iconStatus").toInt(), 1) << "Image.Ready";
+
+    s.setZoom(3);
+    EXPECT_EQ(root->property("zoom").toDouble(), 3.0) << "bindings follow every assignment";
+    fake.appearance->set(true);
+    EXPECT_EQ(root->property("card").value<QColor>().rgb(), 0xFF1C1C1F);
+    QMetaObject::invokeMethod(root.get(), "toggleDrawing");
+    EXPECT_TRUE(s.drawing()) << "views write the store through its properties";
 }

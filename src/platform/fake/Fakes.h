@@ -12,24 +12,27 @@
 #include <map>
 #include <vector>
 
-namespace brixol {
+namespace brixol
+{
 
-class FakeClock final : public Clock {
+class FakeClock final : public Clock
+{
 public:
     double now() const override { return t; }
     double t = 100.0;
 };
 
 // Deferred jobs wait for runPending(); delayed jobs for advance() to reach their time.
-class FakeScheduler final : public Scheduler {
+class FakeScheduler final : public Scheduler
+{
 public:
     explicit FakeScheduler(FakeClock& clock) : clock_(clock) {}
 
     void defer(QObject* owner, std::function<void()> job) override { after(0, owner, std::move(job)); }
     void after(double seconds, QObject* owner, std::function<void()> job) override
     {
-        jobs_.push_back({clock_.t + std::max(0.0, seconds), seq_++, QPointer<QObject>(owner), owner != nullptr,
-                         std::move(job)});
+        jobs_.push_back(
+            {clock_.t + std::max(0.0, seconds), seq_++, QPointer<QObject>(owner), owner != nullptr, std::move(job)});
     }
 
     // Runs every job due by now, in time order (then in order of scheduling), including jobs that
@@ -58,8 +61,8 @@ private:
         for (;;) {
             auto next = jobs_.end();
             for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-                if (it->due <= end && (next == jobs_.end() || it->due < next->due ||
-                                       (it->due == next->due && it->seq < next->seq)))
+                if (it->due <= end &&
+                    (next == jobs_.end() || it->due < next->due || (it->due == next->due && it->seq < next->seq)))
                     next = it;
             if (next == jobs_.end())
                 return;
@@ -76,7 +79,8 @@ private:
     long seq_ = 0;
 };
 
-class MemoryDefaults final : public UserDefaults {
+class MemoryDefaults final : public UserDefaults
+{
 public:
     QJsonValue value(const QString& key) const override { return values.value(key); }
     void setValue(const QString& key, const QJsonValue& value) override
@@ -91,7 +95,8 @@ public:
     std::map<QString, int> writes;
 };
 
-class FakeLoginItem final : public LoginItem {
+class FakeLoginItem final : public LoginItem
+{
 public:
     Status status() const override { return current; }
     bool registerItem() override
@@ -116,7 +121,8 @@ public:
     int unregisterCalls = 0;
 };
 
-class FakeStatusItem final : public StatusItem {
+class FakeStatusItem final : public StatusItem
+{
 public:
     void show() override { shown = true; }
     void setIcon(const QIcon& i) override
@@ -140,7 +146,8 @@ public:
     std::optional<QRect> rect;
 };
 
-class FakeScreens final : public Screens {
+class FakeScreens final : public Screens
+{
 public:
     QList<ScreenInfo> screens() const override { return list; }
     void setOnChanged(std::function<void()> f) override { onChanged = std::move(f); }
@@ -155,7 +162,8 @@ public:
     std::function<void()> onChanged;
 };
 
-class FakeTickSource final : public TickSource {
+class FakeTickSource final : public TickSource
+{
 public:
     void start(double i, std::function<void()> f) override
     {
@@ -175,7 +183,8 @@ public:
     std::function<void()> onTick;
 };
 
-class FakeAppearance final : public Appearance {
+class FakeAppearance final : public Appearance
+{
 public:
     bool dark() const override { return isDark; }
     void onChanged(std::function<void()> f) override { listeners.push_back(std::move(f)); }

@@ -9,7 +9,8 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
-namespace brixol {
+namespace brixol
+{
 
 Q_LOGGING_CATEGORY(lcDefaults, "brixol.defaults")
 

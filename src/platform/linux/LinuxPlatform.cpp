@@ -13,7 +13,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace brixol {
+namespace brixol
+{
 
 QString configFolder()
 {
@@ -27,8 +28,8 @@ Platform makeLinuxPlatform()
     p.clock = std::make_unique<MonotonicClock>();
     p.scheduler = std::make_unique<QtScheduler>();
     p.defaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("brixol.json"));
-    p.loginItem = std::make_unique<XdgLoginItem>(QDir(config).filePath("autostart"),
-                                                 QCoreApplication::applicationFilePath());
+    p.loginItem =
+        std::make_unique<XdgLoginItem>(QDir(config).filePath("autostart"), QCoreApplication::applicationFilePath());
     p.statusItem = std::make_unique<TrayStatusItem>();
     p.screens = std::make_unique<QtScreens>();
     p.tick = std::make_unique<TimerfdTick>();

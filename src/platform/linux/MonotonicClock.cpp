@@ -2,7 +2,8 @@
 
 #include <ctime>
 
-namespace brixol {
+namespace brixol
+{
 
 double MonotonicClock::now() const
 {

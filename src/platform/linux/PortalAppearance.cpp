@@ -5,9 +5,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-namespace brixol {
+namespace brixol
+{
 
-namespace {
+namespace
+{
 const char* service = "org.freedesktop.portal.Desktop";
 const char* path = "/org/freedesktop/portal/desktop";
 const char* interface = "org.freedesktop.portal.Settings";
@@ -18,8 +20,7 @@ PortalAppearance::PortalAppearance()
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    bus.connect(service, path, interface, "SettingChanged", this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    bus.connect(service, path, interface, "SettingChanged", this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     auto call = QDBusMessage::createMethodCall(service, path, interface, "Read");
     call << QString("org.freedesktop.appearance") << QString("color-scheme");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-namespace brixol {
+namespace brixol
+{
 
 void QtScheduler::defer(QObject* owner, std::function<void()> job)
 {

@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace brixol {
+namespace brixol
+{
 
 QRectF toGlobalUp(const QRect& screenGeometry, const QRect& primaryGeometry)
 {

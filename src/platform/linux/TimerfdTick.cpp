@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace brixol {
+namespace brixol
+{
 
 TimerfdTick::TimerfdTick() = default;
 

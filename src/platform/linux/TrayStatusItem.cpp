@@ -1,6 +1,7 @@
 #include "platform/linux/TrayStatusItem.h"
 
-namespace brixol {
+namespace brixol
+{
 
 TrayStatusItem::TrayStatusItem()
 {

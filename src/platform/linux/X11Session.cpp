@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-namespace brixol {
+namespace brixol
+{
 
 X11Session::X11Session(QProcessEnvironment env) : env_(std::move(env)) {}
 
