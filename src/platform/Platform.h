@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Scheduler.h"
 #include "platform/Appearance.h"
+#include "platform/InputPoll.h"
 #include "platform/LoginItem.h"
 #include "platform/Screens.h"
 #include "platform/StatusItem.h"
@@ -27,6 +28,7 @@ struct Platform {
     std::unique_ptr<TickSource> tick;
     std::unique_ptr<Appearance> appearance;
     std::unique_ptr<WindowStack> windows;
+    std::unique_ptr<InputPoll> input;
 };
 
 } // namespace brixol

@@ -200,6 +200,18 @@ public:
     std::vector<std::function<void()>> listeners;
 };
 
+class FakeInputPoll final : public InputPoll
+{
+public:
+    InputSnapshot poll() override
+    {
+        ++polls;
+        return state;
+    }
+    InputSnapshot state;
+    int polls = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -220,6 +232,8 @@ struct FakePlatform {
         tick = t.get();
         auto a = std::make_unique<FakeAppearance>();
         appearance = a.get();
+        auto in = std::make_unique<FakeInputPoll>();
+        input = in.get();
         platform.clock = std::move(c);
         platform.scheduler = std::move(s);
         platform.defaults = std::move(d);
@@ -228,6 +242,7 @@ struct FakePlatform {
         platform.screens = std::move(sc);
         platform.tick = std::move(t);
         platform.appearance = std::move(a);
+        platform.input = std::move(in);
         platform.windows = std::make_unique<WindowStack>([this](QWindow* w) { raised.push_back(w); });
     }
 
@@ -240,6 +255,7 @@ struct FakePlatform {
     FakeScreens* screens;
     FakeTickSource* tick;
     FakeAppearance* appearance;
+    FakeInputPoll* input;
     std::vector<QWindow*> raised;
 };
 

@@ -7,10 +7,13 @@
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XdgLoginItem.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace brixol
@@ -35,6 +38,10 @@ Platform makeLinuxPlatform()
     p.tick = std::make_unique<TimerfdTick>();
     p.appearance = std::make_unique<PortalAppearance>();
     p.windows = std::make_unique<WindowStack>([](QWindow* w) { w->raise(); });
+    p.input = std::make_unique<XcbInputPoll>([] {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        return primary ? primary->geometry() : QRect();
+    });
     return p;
 }
 

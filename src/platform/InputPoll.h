@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Geometry.h"
+
+#include <bitset>
+#include <cstdint>
+
+namespace brixol
+{
+
+// What the pointer, the mouse buttons and the keyboard are doing right now.
+struct InputSnapshot {
+    enum Modifier : std::uint8_t { Shift = 1, Control = 2, Alt = 4, Super = 8 };
+
+    Point pointer; // global points, y upwards
+    bool left = false;
+    bool right = false;
+    std::uint8_t modifiers = 0; // Modifier bits; Caps Lock, Num Lock and the layout group never show
+    std::bitset<256> keys;      // X key codes held down
+
+    bool has(Modifier m) const { return (modifiers & m) != 0; }
+};
+
+// Read once per tick. No event monitor: the state is asked for, so nothing is missed or queued.
+class InputPoll
+{
+public:
+    virtual ~InputPoll() = default;
+    virtual InputSnapshot poll() = 0;
+};
+
+} // namespace brixol
