@@ -1,0 +1,383 @@
+#include "core/Layer.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLayers)
+
+namespace brixol
+{
+
+namespace
+{
+
+std::uint64_t nextLayerId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+// Orders animations across layers, so completions that end together run in the order added.
+std::uint64_t nextAnimationOrder()
+{
+    static std::uint64_t next = 0;
+    return next++;
+}
+
+double clamp01(double v)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0;
+}
+
+double finiteOr(double v, double fallback)
+{
+    return std::isfinite(v) ? v : fallback;
+}
+
+// Assigns and reports whether the value changed, so that setting what is already there costs no
+// repaint.
+template <class T> bool update(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+Layer::Layer(Kind kind) : kind_(kind), id_(nextLayerId()) {}
+
+Layer::~Layer()
+{
+    for (const auto& child : sublayers_)
+        child->superlayer_ = nullptr;
+}
+
+void Layer::setBounds(const Rect& r)
+{
+    const Rect clean{finiteOr(r.x, 0), finiteOr(r.y, 0), std::max(finiteOr(r.width, 0), 0.0),
+                     std::max(finiteOr(r.height, 0), 0.0)};
+    if (update(bounds_, clean)) {
+        contentChanged();
+        placementChanged(); // the anchor point moves with the size
+    }
+}
+
+void Layer::setPosition(Point p)
+{
+    if (update(position_, Point{finiteOr(p.x, 0), finiteOr(p.y, 0)}))
+        placementChanged();
+}
+
+void Layer::setAnchorPoint(Point p)
+{
+    if (update(anchorPoint_, Point{finiteOr(p.x, 0.5), finiteOr(p.y, 0.5)}))
+        placementChanged();
+}
+
+Rect Layer::frame() const
+{
+    return {position_.x - anchorPoint_.x * bounds_.width, position_.y - anchorPoint_.y * bounds_.height, bounds_.width,
+            bounds_.height};
+}
+
+void Layer::setFrame(const Rect& r)
+{
+    setBounds({bounds_.x, bounds_.y, r.width, r.height});
+    setPosition({r.x + anchorPoint_.x * bounds_.width, r.y + anchorPoint_.y * bounds_.height});
+}
+
+void Layer::setHidden(bool hidden)
+{
+    if (update(hidden_, hidden))
+        contentChanged();
+}
+
+void Layer::setOpacity(double opacity)
+{
+    if (update(opacity_, clamp01(opacity)))
+        contentChanged();
+}
+
+void Layer::setScale(double scale)
+{
+    const double s = finiteOr(scale, 1);
+    if (update(scaleX_, s) | update(scaleY_, s))
+        placementChanged();
+}
+
+void Layer::setScaleX(double scale)
+{
+    if (update(scaleX_, finiteOr(scale, 1)))
+        placementChanged();
+}
+
+void Layer::setBackgroundColor(const QColor& c)
+{
+    if (update(backgroundColor_, c))
+        contentChanged();
+}
+
+void Layer::setShadowColor(const QColor& c)
+{
+    if (update(shadowColor_, c))
+        contentChanged();
+}
+
+void Layer::setShadowOpacity(double opacity)
+{
+    if (update(shadowOpacity_, clamp01(opacity)))
+        contentChanged();
+}
+
+void Layer::setShadowRadius(double radius)
+{
+    if (update(shadowRadius_, std::max(finiteOr(radius, 0), 0.0)))
+        contentChanged();
+}
+
+void Layer::setShadowOffset(Point offset)
+{
+    if (update(shadowOffset_, Point{finiteOr(offset.x, 0), finiteOr(offset.y, 0)}))
+        contentChanged();
+}
+
+bool Layer::hasShadow() const
+{
+    return shadowOpacity_ > 0 && shadowColor_.isValid() && shadowColor_.alpha() > 0;
+}
+
+void Layer::setContents(const QImage& image)
+{
+    // Images compare by pixels; the same image object set again is the common case and is cheap.
+    if (contents_.cacheKey() == image.cacheKey())
+        return;
+    contents_ = image;
+    contentChanged();
+}
+
+void Layer::setContentsRect(const Rect& unitRect)
+{
+    if (update(contentsRect_, unitRect))
+        contentChanged();
+}
+
+bool Layer::isAncestorOf(const Layer& other) const
+{
+    for (const Layer* l = &other; l; l = l->superlayer_)
+        if (l == this)
+            return true;
+    return false;
+}
+
+bool Layer::adopt(const std::shared_ptr<Layer>& layer)
+{
+    if (!layer)
+        return false;
+    // A layer inside its own subtree would make the tree a cycle that keeps itself alive.
+    if (layer->isAncestorOf(*this)) {
+        qCWarning(lcLayers) << "refusing to add a layer inside its own subtree";
+        return false;
+    }
+    layer->removeFromSuperlayer();
+    return true;
+}
+
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer)
+{
+    if (!adopt(layer))
+        return;
+    sublayers_.push_back(layer);
+    layer->superlayer_ = this;
+}
+
+void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, const Layer& sibling, bool above)
+{
+    if (layer.get() == &sibling) {
+        qCWarning(lcLayers) << "a layer cannot be placed next to itself";
+        return;
+    }
+    if (!adopt(layer))
+        return;
+    const auto at = std::find_if(sublayers_.begin(), sublayers_.end(),
+                                 [&](const std::shared_ptr<Layer>& l) { return l.get() == &sibling; });
+    if (at == sublayers_.end()) {
+        qCDebug(lcLayers) << "sibling is not a sublayer; adding on top";
+        sublayers_.push_back(layer);
+    } else {
+        sublayers_.insert(above ? at + 1 : at, layer);
+    }
+    layer->superlayer_ = this;
+}
+
+void Layer::detach(const Layer& child)
+{
+    const auto at = std::find_if(sublayers_.begin(), sublayers_.end(),
+                                 [&](const std::shared_ptr<Layer>& l) { return l.get() == &child; });
+    if (at != sublayers_.end())
+        sublayers_.erase(at);
+}
+
+void Layer::removeFromSuperlayer()
+{
+    Layer* parent = superlayer_;
+    if (!parent)
+        return;
+    // The superlayer may hold the last reference to this layer.
+    std::shared_ptr<Layer> keep;
+    for (const auto& l : parent->sublayers_)
+        if (l.get() == this)
+            keep = l;
+    superlayer_ = nullptr;
+    parent->detach(*this);
+}
+
+void Layer::addAnimation(Animation animation, const std::string& key, const Clock& clock)
+{
+    const double now = clock.now();
+    const auto running =
+        std::find_if(animations_.begin(), animations_.end(), [&](const Running& r) { return r.key == key; });
+    if (running != animations_.end()) {
+        if (running->animation.completion_)
+            endedAnimations_.push_back({std::move(running->animation.completion_), false, now, running->order});
+        animations_.erase(running);
+    }
+    const double begin = animation.hasBeginTime() ? animation.beginTime() : now;
+    animations_.push_back({key, std::move(animation), begin, nextAnimationOrder()});
+}
+
+const Animation* Layer::animation(const std::string& key) const
+{
+    for (const Running& r : animations_)
+        if (r.key == key)
+            return &r.animation;
+    return nullptr;
+}
+
+std::vector<std::string> Layer::animationKeys() const
+{
+    std::vector<std::string> keys;
+    for (const Running& r : animations_)
+        keys.push_back(r.key);
+    return keys;
+}
+
+Presentation Layer::presentation(double time) const
+{
+    Presentation p{opacity_, scaleX_, scaleY_};
+    const auto show = [&p](AnimatedProperty property, double value) {
+        switch (property) {
+        case AnimatedProperty::opacity: p.opacity = clamp01(value); break;
+        case AnimatedProperty::scale: p.scaleX = p.scaleY = value; break;
+        case AnimatedProperty::scaleX: p.scaleX = value; break;
+        }
+    };
+    // Later animations cover earlier ones on the same property.
+    for (const Running& r : animations_)
+        r.animation.present(time - r.begin, show);
+    return p;
+}
+
+double Layer::presentationValue(AnimatedProperty property, double time) const
+{
+    const Presentation p = presentation(time);
+    switch (property) {
+    case AnimatedProperty::opacity: return p.opacity;
+    case AnimatedProperty::scale: return (p.scaleX + p.scaleY) / 2;
+    case AnimatedProperty::scaleX: return p.scaleX;
+    }
+    return 0;
+}
+
+void ShapeLayer::setPath(const QPainterPath& path)
+{
+    QPainterPath p = path;
+    p.setFillRule(evenOdd_ ? Qt::OddEvenFill : Qt::WindingFill);
+    if (update(path_, p))
+        contentChanged();
+}
+
+void ShapeLayer::setFillColor(const QColor& c)
+{
+    if (update(fillColor_, c))
+        contentChanged();
+}
+
+void ShapeLayer::setEvenOddFill(bool on)
+{
+    if (!update(evenOdd_, on))
+        return;
+    path_.setFillRule(on ? Qt::OddEvenFill : Qt::WindingFill);
+    contentChanged();
+}
+
+void ShapeLayer::setStrokeColor(const QColor& c)
+{
+    if (update(strokeColor_, c))
+        contentChanged();
+}
+
+void ShapeLayer::setLineWidth(double width)
+{
+    if (update(lineWidth_, std::max(finiteOr(width, 1), 0.0)))
+        contentChanged();
+}
+
+void ShapeLayer::setLineCap(LineCap cap)
+{
+    if (update(lineCap_, cap))
+        contentChanged();
+}
+
+void ShapeLayer::setLineJoin(LineJoin join)
+{
+    if (update(lineJoin_, join))
+        contentChanged();
+}
+
+namespace
+{
+
+struct EndedCompletion {
+    Animation::Completion completion;
+    bool finished;
+    double time;
+    std::uint64_t order;
+};
+
+} // namespace
+
+void settleAnimations(Layer& root, double now)
+{
+    std::vector<EndedCompletion> due;
+    const auto walk = [&](auto& self, Layer& layer) -> void {
+        for (auto& e : layer.endedAnimations_)
+            due.push_back({std::move(e.completion), e.finished, e.time, e.order});
+        layer.endedAnimations_.clear();
+        auto& running = layer.animations_;
+        for (auto it = running.begin(); it != running.end();) {
+            const double end = it->begin + it->animation.duration();
+            if (now >= end) {
+                if (it->animation.completion_)
+                    due.push_back({std::move(it->animation.completion_), true, end, it->order});
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& child : layer.sublayers_)
+            self(self, *child);
+    };
+    walk(walk, root);
+    std::stable_sort(due.begin(), due.end(), [](const EndedCompletion& a, const EndedCompletion& b) {
+        return a.time != b.time ? a.time < b.time : a.order < b.order;
+    });
+    for (auto& d : due)
+        d.completion(d.finished);
+}
+
+} // namespace brixol

@@ -1,0 +1,216 @@
+#pragma once
+
+// A small retained tree of layers that the overlay draws: plain containers, image contents and
+// shapes, with keyed explicit animations of scale and opacity. Geometry is in points with y upwards,
+// like the rest of the program; only the renderer turns it into pixels.
+//
+// Every setter takes effect at once (there are no implicit animations) and counts as a change the
+// renderer repaints. Layers are shared: a container owns its sublayers, and anyone else may hold
+// a layer too (the ink registry does) without it dying under them.
+
+#include "core/Animation.h"
+#include "core/Clock.h"
+#include "core/Geometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brixol
+{
+
+enum class LineCap { butt, round, square };
+enum class LineJoin { miter, round, bevel };
+
+// The values shown on screen at a moment: the model values with the running animations applied.
+struct Presentation {
+    double opacity = 1;
+    double scaleX = 1;
+    double scaleY = 1;
+};
+
+class Layer
+{
+public:
+    enum class Kind { plain, shape };
+
+    static std::shared_ptr<Layer> make() { return std::shared_ptr<Layer>(new Layer(Kind::plain)); }
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    Kind kind() const { return kind_; }
+    // Unique for the life of the program, unlike the address, which a new layer may reuse.
+    std::uint64_t id() const { return id_; }
+
+    // Geometry. The anchor point is a unit point of the bounds; it sits at `position` in the
+    // superlayer's coordinates, and scaling happens about it.
+    const Rect& bounds() const { return bounds_; }
+    void setBounds(const Rect& r);
+    Point position() const { return position_; }
+    void setPosition(Point p);
+    Point anchorPoint() const { return anchorPoint_; }
+    void setAnchorPoint(Point p);
+    // The bounds placed in the superlayer, ignoring scale; setting it keeps the anchor point.
+    Rect frame() const;
+    void setFrame(const Rect& r);
+
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity); // clamped to [0, 1]
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    void setScale(double scale); // both axes
+    void setScaleX(double scale);
+
+    QColor backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const QColor& c);
+
+    QColor shadowColor() const { return shadowColor_; }
+    void setShadowColor(const QColor& c);
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity); // clamped to [0, 1]
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius);
+    // y upwards: (0, -2) casts the shadow downwards.
+    Point shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Point offset);
+    // Whether a shadow shows at all; the layer and its sublayers then cast it together.
+    bool hasShadow() const;
+
+    // An image stretched over the bounds. The contents rectangle picks the part of the image that
+    // is shown, in unit coordinates with the origin at the image's bottom-left corner.
+    const QImage& contents() const { return contents_; }
+    void setContents(const QImage& image);
+    const Rect& contentsRect() const { return contentsRect_; }
+    void setContentsRect(const Rect& unitRect);
+
+    // The tree. A layer has at most one superlayer; adding it elsewhere moves it.
+    Layer* superlayer() const { return superlayer_; }
+    bool hasSuperlayer() const { return superlayer_ != nullptr; }
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+    // On top of the other sublayers.
+    void addSublayer(const std::shared_ptr<Layer>& layer);
+    // Directly above or below `sibling`; on top when `sibling` is not a sublayer of this layer.
+    void insertSublayer(const std::shared_ptr<Layer>& layer, const Layer& sibling, bool above);
+    void insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer& sibling)
+    {
+        insertSublayer(layer, sibling, true);
+    }
+    void insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer& sibling)
+    {
+        insertSublayer(layer, sibling, false);
+    }
+    void removeFromSuperlayer();
+
+    // Animations. A new animation under a key that is running replaces it (its completion is told
+    // it did not finish). Without a begin time of its own an animation begins at `clock`'s now.
+    void addAnimation(Animation animation, const std::string& key, const Clock& clock);
+    const Animation* animation(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    bool hasAnimations() const { return !animations_.empty() || !endedAnimations_.empty(); }
+
+    Presentation presentation(double time) const;
+    double presentationValue(AnimatedProperty property, double time) const;
+
+    // Changes of anything drawn, for the renderer: `contentRevision` counts changes of what the
+    // layer draws in its own coordinates, `placementRevision` changes of where it sits in its
+    // superlayer.
+    std::uint64_t contentRevision() const { return contentRevision_; }
+    std::uint64_t placementRevision() const { return placementRevision_; }
+
+protected:
+    explicit Layer(Kind kind);
+    void contentChanged() { ++contentRevision_; }
+
+private:
+    friend void settleAnimations(Layer& root, double now);
+    struct Running {
+        std::string key;
+        Animation animation;
+        double begin;
+        std::uint64_t order;
+    };
+    struct Ended {
+        Animation::Completion completion;
+        bool finished;
+        double time;
+        std::uint64_t order;
+    };
+
+    void placementChanged() { ++placementRevision_; }
+    void detach(const Layer& child);
+    bool isAncestorOf(const Layer& other) const;
+    bool adopt(const std::shared_ptr<Layer>& layer);
+
+    Kind kind_;
+    std::uint64_t id_;
+    Rect bounds_;
+    Point position_;
+    Point anchorPoint_{0.5, 0.5};
+    bool hidden_ = false;
+    double opacity_ = 1;
+    double scaleX_ = 1;
+    double scaleY_ = 1;
+    QColor backgroundColor_ = Qt::transparent;
+    QColor shadowColor_ = Qt::black;
+    double shadowOpacity_ = 0;
+    double shadowRadius_ = 3;
+    Point shadowOffset_{0, -3};
+    QImage contents_;
+    Rect contentsRect_{0, 0, 1, 1};
+    Layer* superlayer_ = nullptr;
+    std::vector<std::shared_ptr<Layer>> sublayers_;
+    std::vector<Running> animations_;
+    std::vector<Ended> endedAnimations_;
+    std::uint64_t contentRevision_ = 0;
+    std::uint64_t placementRevision_ = 0;
+};
+
+// A layer that draws a path in its own coordinates (y upwards), filled and then stroked.
+class ShapeLayer final : public Layer
+{
+public:
+    static std::shared_ptr<ShapeLayer> make() { return std::shared_ptr<ShapeLayer>(new ShapeLayer); }
+
+    const QPainterPath& path() const { return path_; }
+    void setPath(const QPainterPath& path);
+    // Opaque black until set; a transparent colour means no fill.
+    QColor fillColor() const { return fillColor_; }
+    void setFillColor(const QColor& c);
+    bool evenOddFill() const { return evenOdd_; }
+    void setEvenOddFill(bool on);
+    // No stroke until a colour is set.
+    QColor strokeColor() const { return strokeColor_; }
+    void setStrokeColor(const QColor& c);
+    double lineWidth() const { return lineWidth_; }
+    void setLineWidth(double width);
+    LineCap lineCap() const { return lineCap_; }
+    void setLineCap(LineCap cap);
+    LineJoin lineJoin() const { return lineJoin_; }
+    void setLineJoin(LineJoin join);
+
+private:
+    ShapeLayer() : Layer(Kind::shape) {}
+
+    QPainterPath path_;
+    QColor fillColor_ = Qt::black;
+    bool evenOdd_ = false;
+    QColor strokeColor_ = Qt::transparent;
+    double lineWidth_ = 1;
+    LineCap lineCap_ = LineCap::butt;
+    LineJoin lineJoin_ = LineJoin::miter;
+};
+
+// Retires the animations of the tree that have ended by `now` and then calls their completions,
+// earliest end first (in the order they were added for equal ends), after the walk, so a
+// completion may change the tree freely.
+void settleAnimations(Layer& root, double now);
+
+} // namespace brixol
