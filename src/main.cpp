@@ -1,5 +1,6 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
+#include "box/BoxStore.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
@@ -8,8 +9,10 @@
 #include "shell/AppDelegate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -81,8 +84,15 @@ int main(int argc, char* argv[])
 
     brixol::Platform platform = brixol::makeLinuxPlatform();
     brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
-    brixol::AppDelegate delegate(platform, settings);
-    QMetaObject::invokeMethod(
-        &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    brixol::BoxStore& box = brixol::BoxStore::install(
+        platform, settings,
+        {QDir(data).filePath("Brixol/Box"), QDir::homePath(),
+         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    brixol::AppDelegate::Tools tools;
+    tools.startBox = [&box] { box.start(); };
+    brixol::AppDelegate delegate(platform, settings, std::move(tools));
+    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
+                              Qt::QueuedConnection);
     return app.exec();
 }

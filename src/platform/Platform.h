@@ -4,11 +4,14 @@
 #include "core/Scheduler.h"
 #include "platform/Appearance.h"
 #include "platform/InputPoll.h"
+#include "platform/Clipboard.h"
+#include "platform/DirectoryWatch.h"
 #include "platform/LoginItem.h"
 #include "platform/Screens.h"
 #include "platform/StatusItem.h"
 #include "platform/TickSource.h"
 #include "platform/UserDefaults.h"
+#include "platform/WallClock.h"
 #include "platform/WindowStack.h"
 
 #include <memory>
@@ -29,6 +32,10 @@ struct Platform {
     std::unique_ptr<Appearance> appearance;
     std::unique_ptr<WindowStack> windows;
     std::unique_ptr<InputPoll> input;
+    std::unique_ptr<WallClock> wallClock;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<DirectoryWatch> shotWatch;       // the screenshot folder
+    std::unique_ptr<UserDefaults> screenshotDefaults; // the screenshot tool's domain ("location")
 };
 
 } // namespace brixol

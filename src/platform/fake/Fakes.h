@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -212,6 +213,98 @@ public:
     int polls = 0;
 };
 
+// Calendar time set by hand (seconds since 2001-01-01 UTC).
+class FakeWallClock final : public WallClock {
+public:
+    double now() const override { return t; }
+    double t = 700000000.0;
+};
+
+// A clipboard whose content a test sets as another program would (offer()), and whose writes by
+// the program are recorded.
+class FakeClipboard final : public Clipboard {
+public:
+    struct Content {
+        QStringList types;
+        std::optional<QString> text;
+        QList<QUrl> urls;
+        QImage image;
+    };
+
+    std::uint64_t changeCount() const override
+    {
+        ++countReads;
+        return count;
+    }
+    QStringList types() const override
+    {
+        ++contentReads;
+        return content.types;
+    }
+    std::optional<QString> text() const override { return content.text; }
+    QList<QUrl> urls() const override { return content.urls; }
+    QImage image() const override { return content.image; }
+    void setText(const QString& t) override
+    {
+        content = {{"text/plain"}, t, {}, {}};
+        ++count;
+        ++writes;
+    }
+    void setImage(const QImage& i) override
+    {
+        content = {{"image/png"}, std::nullopt, {}, i};
+        ++count;
+        ++writes;
+    }
+
+    // Another program copies `c`.
+    void offer(Content c)
+    {
+        content = std::move(c);
+        ++count;
+    }
+    void offerText(const QString& t) { offer({{"text/plain"}, t, {}, {}}); }
+
+    Content content;
+    std::uint64_t count = 1;
+    int writes = 0;
+    mutable int countReads = 0;
+    mutable int contentReads = 0;
+};
+
+// A folder watch that reports only what the test says happened.
+class FakeDirectoryWatch final : public DirectoryWatch {
+public:
+    bool watch(const QString& d, std::function<void()> f) override
+    {
+        ++watchCalls;
+        if (!canWatch(d))
+            return false;
+        dir = d;
+        onChange = std::move(f);
+        return true;
+    }
+    void cancel() override
+    {
+        dir.clear();
+        onChange = nullptr;
+    }
+    bool watching() const override { return bool(onChange); }
+
+    void change()
+    {
+        if (onChange)
+            onChange();
+    }
+    // The watched folder was removed.
+    void lose() { cancel(); }
+
+    std::function<bool(const QString&)> canWatch = [](const QString& d) { return QDir(d).exists(); };
+    QString dir;
+    std::function<void()> onChange;
+    int watchCalls = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -244,6 +337,10 @@ struct FakePlatform {
         platform.appearance = std::move(a);
         platform.input = std::move(in);
         platform.windows = std::make_unique<WindowStack>([this](QWindow* w) { raised.push_back(w); });
+        wallClock = own<FakeWallClock>(platform.wallClock);
+        clipboard = own<FakeClipboard>(platform.clipboard);
+        shotWatch = own<FakeDirectoryWatch>(platform.shotWatch);
+        screenshotDefaults = own<MemoryDefaults>(platform.screenshotDefaults);
     }
 
     Platform platform;
@@ -257,6 +354,20 @@ struct FakePlatform {
     FakeAppearance* appearance;
     FakeInputPoll* input;
     std::vector<QWindow*> raised;
+    FakeWallClock* wallClock;
+    FakeClipboard* clipboard;
+    FakeDirectoryWatch* shotWatch;
+    MemoryDefaults* screenshotDefaults;
+
+private:
+    template <class Fake, class Service>
+    static Fake* own(std::unique_ptr<Service>& slot)
+    {
+        auto fake = std::make_unique<Fake>();
+        Fake* raw = fake.get();
+        slot = std::move(fake);
+        return raw;
+    }
 };
 
 } // namespace brixol

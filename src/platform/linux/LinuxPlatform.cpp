@@ -1,10 +1,13 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PortalAppearance.h"
+#include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
+#include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XcbInputPoll.h"
@@ -42,6 +45,10 @@ Platform makeLinuxPlatform()
         const QScreen* primary = QGuiApplication::primaryScreen();
         return primary ? primary->geometry() : QRect();
     });
+    p.wallClock = std::make_unique<SystemWallClock>();
+    p.clipboard = std::make_unique<QtClipboard>();
+    p.shotWatch = std::make_unique<InotifyWatch>();
+    p.screenshotDefaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("screencapture.json"));
     return p;
 }
 

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "box/BoxItem.h"
+#include "core/Scheduler.h"
+#include "platform/Clipboard.h"
+#include "platform/DirectoryWatch.h"
+#include "platform/UserDefaults.h"
+#include "platform/WallClock.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class QMimeData;
+
+namespace brixol
+{
+
+class Settings;
+struct Platform;
+
+// The history as a list model for the views: one row per entry, most recent activity first.
+class BoxItems final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { IdRole = Qt::UserRole + 1, KindRole, TextRole, FileRole, DateRole, PinnedRole, WRole, HRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(list_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<BoxItem>& list() const { return list_; }
+    int indexOf(const BoxItem& item) const { return int(list_.indexOf(item)); }
+
+    void reset(QList<BoxItem> items);
+    void insertFront(BoxItem item);
+    void removeAt(int row);
+    void moveToFront(int row, double date);
+    void setPinned(int row, bool pinned);
+    // Removes every entry `drop` selects, keeping the order of the rest.
+    void removeWhere(const std::function<bool(const BoxItem&)>& drop);
+
+private:
+    QList<BoxItem> list_;
+};
+
+// Writes snapshots of the history to the index on its own thread, one after another in the order
+// they were handed over. A snapshot that is overtaken before its turn is skipped: the file always
+// ends with the newest. Each write replaces the file atomically, so a crash leaves the old or the
+// new index, never a torn one.
+class BoxWriter
+{
+public:
+    explicit BoxWriter(QString indexPath);
+    ~BoxWriter(); // writes what is still pending
+    BoxWriter(const BoxWriter&) = delete;
+    BoxWriter& operator=(const BoxWriter&) = delete;
+
+    void submit(QList<BoxItem> snapshot);
+    // Returns once every snapshot handed over so far is written (or failed).
+    void flush();
+
+    // Temporary file in the same folder (mode 0600), flushed to disk, renamed over `path`.
+    static bool writeAtomically(const QString& path, const QByteArray& data);
+
+private:
+    void run();
+
+    const QString path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::optional<QList<BoxItem>> pending_;
+    std::uint64_t submitted_ = 0;
+    std::uint64_t written_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// The clipboard history: records what is copied and new screenshots, keeps at most 120 unpinned
+// entries younger than the keep time, and rewrites the index after every change.
+class BoxStore final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QAbstractListModel* items READ itemsModel CONSTANT)
+public:
+    struct Services {
+        Clipboard& clipboard;
+        DirectoryWatch& shotWatch;
+        WallClock& wall;
+        Scheduler& scheduler;
+        UserDefaults& screenshotDefaults; // "location": the screenshot tool's folder
+        Settings& settings;
+    };
+    struct Places {
+        QString dir;      // the box folder; made 0700 if missing
+        QString home;     // for a "~" in the screenshot location
+        QString pictures; // the user's pictures folder
+    };
+
+    static constexpr int maxUnpinned = 120;
+    static constexpr int maxFilesPerChange = 6;
+    static constexpr double pollInterval = 0.4;
+    static constexpr double expiryInterval = 30;
+    static constexpr double scanDelay = 0.2;
+    static constexpr qint64 maxFileBytes = qint64(256) << 20;
+    // A clipboard manager re-taking the clipboard with the same content within this time makes no
+    // second entry.
+    static constexpr double retakeWindow = 2;
+    // A clipboard image and a screenshot of the same pixels this close together are one entry.
+    static constexpr double shotMergeWindow = 3;
+
+    // Reads the index in `places.dir`; an unreadable one is set aside first.
+    BoxStore(Services services, Places places, QObject* parent = nullptr);
+    BoxStore(Platform& platform, Settings& settings, Places places, QObject* parent = nullptr);
+    ~BoxStore() override; // the pending snapshot reaches the disk before the store goes
+
+    // The store of the running program (made once by install()).
+    static BoxStore& shared();
+    static BoxStore& install(Platform& platform, Settings& settings, Places places);
+
+    const QList<BoxItem>& items() const { return items_.list(); }
+    QAbstractListModel* itemsModel() { return &items_; }
+    const QString& dir() const { return dir_; }
+    double launched() const { return launched_; }
+    const QString& watchedDir() const { return watchedDir_; }
+
+    void start();
+    void pause(double seconds);
+    void addText(const QString& text);
+    // Always recorded as kind image; false when nothing was recorded.
+    bool addImage(const QImage& image, BoxItem::Kind kind = BoxItem::Kind::image);
+    std::optional<BoxItem> addImageFile(const QUrl& url, BoxItem::Kind kind);
+    void trim();
+    void expire();
+    void save();
+    // Puts the entry back on the clipboard and moves it to the top. False, with the clipboard and
+    // the list untouched, when there is nothing to put there (its image file is gone or unreadable).
+    bool copyToPasteboard(const BoxItem& item);
+    void togglePin(const BoxItem& item);
+    void deleteItem(const BoxItem& item);
+    void removeFile(const BoxItem& item);
+    void clearAll();
+    QImage thumbnail(const BoxItem& item);
+    // Data for dragging the entry out (the caller owns it); empty when there is nothing to drag.
+    QMimeData* provider(const BoxItem& item) const;
+    // The entry's file inside the box folder; none without a file or for a name the store would
+    // never have made.
+    std::optional<QUrl> url(const BoxItem& item) const;
+    static bool isImage(const QUrl& url);
+
+    // Blocks until the index holds the newest snapshot.
+    void flush();
+
+    void pollClipboard();
+    void startScreenshotWatch();
+    void scanShots();
+    QString screenshotFolder() const;
+
+signals:
+    // A screenshot was imported ("brixol.boxShotSaved").
+    void shotSaved(const brixol::BoxItem& item);
+
+private:
+    struct RecentImage {
+        QUuid id;
+        double at;
+        QImage pixels; // ARGB32, for an exact comparison
+    };
+
+    void load();
+    void setAside(const QString& why);
+    void schedulePoll();
+    void scheduleExpiry();
+    bool recordImage(const QImage& image);
+    bool isRetake(const QString& signature) const;
+    void remember(const QString& signature);
+    std::optional<BoxItem> importBytes(const QString& extension, const QByteArray& bytes, BoxItem::Kind kind);
+    QString writeNewFile(const QString& extension, const QByteArray& bytes);
+    const QString& textKey(const BoxItem& item);
+    void forget(const BoxItem& item);
+    void pruneRecent();
+
+    Clipboard& clipboard_;
+    DirectoryWatch& shotWatch_;
+    WallClock& wall_;
+    Scheduler& scheduler_;
+    UserDefaults& screenshotDefaults_;
+    Settings& settings_;
+    const QString dir_;
+    const QString home_;
+    const QString pictures_;
+
+    BoxItems items_;
+    std::uint64_t lastChange_;
+    std::optional<std::uint64_t> ignoreChange_;
+    QHash<QUuid, QImage> thumbs_;
+    const double launched_;
+    double pausedUntil_ = -1e300;
+    QString watchedDir_;
+    QSet<QString> seenShots_;
+    bool started_ = false;
+    bool indexWritable_ = true;
+    QString lastSignature_;
+    double lastSignatureAt_ = -1e300;
+    QHash<QUuid, QString> textKeys_; // canonical (NFC) form of each text entry, for the de-duplication
+    std::vector<RecentImage> recentClipImages_;
+    std::vector<RecentImage> recentShots_;
+    std::unique_ptr<BoxWriter> writer_;
+};
+
+} // namespace brixol

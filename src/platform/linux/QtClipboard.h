@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <QObject>
+
+namespace brixol
+{
+
+// The CLIPBOARD selection through QClipboard. On X11, Qt's xcb plugin subscribes to XFixes
+// selection-owner events for CLIPBOARD and reports each new owner from another client (and each
+// write of our own, at once) as a change; those reports feed the change counter, so reading the
+// counter costs no round trip and the content Qt hands out afterwards is already the new owner's.
+class QtClipboard final : public QObject, public Clipboard
+{
+    Q_OBJECT
+public:
+    explicit QtClipboard(QObject* parent = nullptr);
+
+    std::uint64_t changeCount() const override { return count_; }
+    QStringList types() const override;
+    std::optional<QString> text() const override;
+    QList<QUrl> urls() const override;
+    QImage image() const override;
+    void setText(const QString& text) override;
+    void setImage(const QImage& image) override;
+
+private:
+    std::uint64_t count_ = 0;
+};
+
+} // namespace brixol
