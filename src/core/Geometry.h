@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace brixol
-{
+namespace brixol {
 
 struct Point {
     double x = 0;

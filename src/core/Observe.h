@@ -6,8 +6,7 @@
 #include <memory>
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
 enum class Delivery {
     LaterWrites,     // the value held at subscription is skipped and not remembered

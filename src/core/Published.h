@@ -6,12 +6,10 @@
 #include <utility>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 // Cancels its subscription when destroyed. Move-only; keep it as long as the reaction should live.
-class Subscription
-{
+class Subscription {
 public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
@@ -42,8 +40,7 @@ using SubscriptionBag = std::vector<Subscription>;
 
 // A value that announces every assignment to its subscribers, before it is stored, and whether
 // or not it changed. Subscribers that care about real changes filter repeats themselves.
-template <class T> class Published
-{
+template <class T> class Published {
 public:
     using Handler = std::function<void(const T&)>;
 

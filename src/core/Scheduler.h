@@ -4,13 +4,11 @@
 
 class QObject;
 
-namespace brixol
-{
+namespace brixol {
 
 // Work for the main thread at a later moment. A job whose owner has been destroyed by then is
 // dropped, so callbacks never reach a dead object.
-class Scheduler
-{
+class Scheduler {
 public:
     virtual ~Scheduler() = default;
     // On a later turn of the main thread.

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 constexpr double twoPi = 2 * std::numbers::pi;
 }
 

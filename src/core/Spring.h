@@ -1,7 +1,6 @@
 #pragma once
 
-namespace brixol
-{
+namespace brixol {
 
 // A damped spring of unit mass described the way the interface names its animations: the
 // response (the period of the undamped oscillation, seconds) and the damping fraction (1 is

@@ -2,12 +2,10 @@
 
 #include <functional>
 
-namespace brixol
-{
+namespace brixol {
 
 // The desktop's light or dark colour scheme.
-class Appearance
-{
+class Appearance {
 public:
     virtual ~Appearance() = default;
     virtual bool dark() const = 0;

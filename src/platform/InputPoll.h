@@ -5,8 +5,7 @@
 #include <bitset>
 #include <cstdint>
 
-namespace brixol
-{
+namespace brixol {
 
 // What the pointer, the mouse buttons and the keyboard are doing right now.
 struct InputSnapshot {
@@ -22,8 +21,7 @@ struct InputSnapshot {
 };
 
 // Read once per tick. No event monitor: the state is asked for, so nothing is missed or queued.
-class InputPoll
-{
+class InputPoll {
 public:
     virtual ~InputPoll() = default;
     virtual InputSnapshot poll() = 0;

@@ -1,11 +1,9 @@
 #pragma once
 
-namespace brixol
-{
+namespace brixol {
 
 // The program's own entry among the programs started at login.
-class LoginItem
-{
+class LoginItem {
 public:
     enum class Status { NotRegistered, Enabled, RequiresApproval, NotFound };
 

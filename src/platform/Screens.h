@@ -6,8 +6,7 @@
 
 #include <functional>
 
-namespace brixol
-{
+namespace brixol {
 
 struct ScreenInfo {
     QString name;
@@ -18,8 +17,7 @@ struct ScreenInfo {
     bool operator==(const ScreenInfo&) const = default;
 };
 
-class Screens
-{
+class Screens {
 public:
     virtual ~Screens() = default;
     virtual QList<ScreenInfo> screens() const = 0;

@@ -6,12 +6,10 @@
 #include <functional>
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
 // The program's icon in the desktop's tray.
-class StatusItem
-{
+class StatusItem {
 public:
     virtual ~StatusItem() = default;
     virtual void show() = 0;

@@ -2,12 +2,10 @@
 
 #include <functional>
 
-namespace brixol
-{
+namespace brixol {
 
 // A steady beat on the main thread. One call per wake-up, however many periods have passed.
-class TickSource
-{
+class TickSource {
 public:
     virtual ~TickSource() = default;
     virtual void start(double interval, std::function<void()> onTick) = 0;

@@ -4,13 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace brixol
-{
+namespace brixol {
 
 // One typed preference domain: keys mapped to values that keep their type (bool, number,
 // string, array, object). A key that was never written reads as undefined.
-class UserDefaults
-{
+class UserDefaults {
 public:
     virtual ~UserDefaults() = default;
     virtual QJsonValue value(const QString& key) const = 0;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace brixol
-{
+namespace brixol {
 
 WindowStack::WindowStack(Raise raise) : raise_(std::move(raise)) {}
 

@@ -6,14 +6,12 @@
 #include <functional>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 // Keeps the program's windows in levels: every window of a higher level lies above every window
 // of a lower one. X has no window levels, so the order is re-asserted whenever a window shows or
 // is raised: lower levels are raised first, the highest last.
-class WindowStack
-{
+class WindowStack {
 public:
     using Raise = std::function<void(QWindow*)>;
 

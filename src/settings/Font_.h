@@ -4,8 +4,7 @@
 #include <QObject>
 #include <QStringList>
 
-namespace brixol
-{
+namespace brixol {
 
 // The interface font: the bundled Noto Sans Arabic faces (Regular, Medium, Bold, Black), with
 // the bundled DejaVu Sans for Latin letters and symbols such as ⌃ ⇧ ⌘. Sizes are pixels.
@@ -25,8 +24,7 @@ struct Font_ {
 };
 
 // Font_ for the views.
-class FontMaker : public QObject
-{
+class FontMaker : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

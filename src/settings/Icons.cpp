@@ -7,11 +7,9 @@
 
 #include <map>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 const std::map<QString, QString>& table()
 {

@@ -5,8 +5,7 @@
 #include <QQuickImageProvider>
 #include <QString>
 
-namespace brixol
-{
+namespace brixol {
 
 // The interface's symbols: each symbol name maps to one vendored SVG drawn in a given colour.
 struct Icons {
@@ -17,8 +16,7 @@ struct Icons {
 };
 
 // "image://icon/<symbol>?color=<#rrggbb>" for the views.
-class IconProvider : public QQuickImageProvider
-{
+class IconProvider : public QQuickImageProvider {
 public:
     IconProvider();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;

@@ -2,8 +2,7 @@
 
 #include "settings/Tokens.h"
 
-namespace brixol
-{
+namespace brixol {
 
 QColor DynColor::resolve(bool darkAppearance) const
 {

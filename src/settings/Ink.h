@@ -5,8 +5,7 @@
 #include <QColor>
 #include <QObject>
 
-namespace brixol
-{
+namespace brixol {
 
 // A colour with a light and a dark value, resolved against the desktop's colour scheme each time
 // it is drawn.
@@ -34,8 +33,7 @@ struct Ink {
 };
 
 // The palette for the views, resolved for the current scheme and re-announced when it changes.
-class InkPalette : public QObject
-{
+class InkPalette : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QColor card READ card NOTIFY changed)

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 // QEasingCurve takes a plain function, so each spring gets its own.
 template <const Spring& S> qreal ease(qreal progress)

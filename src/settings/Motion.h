@@ -5,8 +5,7 @@
 #include <QEasingCurve>
 #include <QObject>
 
-namespace brixol
-{
+namespace brixol {
 
 // The four springs every view animates with.
 struct Motion {
@@ -18,8 +17,7 @@ struct Motion {
 
 // A spring as a Qt Quick animation: its settle time as the duration and its step response as
 // the easing curve (which overshoots where the spring does).
-class MotionCurve
-{
+class MotionCurve {
     Q_GADGET
     Q_PROPERTY(int duration MEMBER duration CONSTANT)
     Q_PROPERTY(QEasingCurve easing MEMBER easing CONSTANT)
@@ -28,8 +26,7 @@ public:
     QEasingCurve easing;
 };
 
-class MotionCurves : public QObject
-{
+class MotionCurves : public QObject {
     Q_OBJECT
     Q_PROPERTY(brixol::MotionCurve snappy READ snappy CONSTANT)
     Q_PROPERTY(brixol::MotionCurve quick READ quick CONSTANT)

@@ -4,11 +4,9 @@
 
 #include <cmath>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 Settings* sharedStore = nullptr;
 

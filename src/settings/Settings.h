@@ -10,15 +10,13 @@
 
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
 // Every user setting and a few pieces of shared run-time state. Each assignment announces itself
 // (the store-wide willChange, then the member's stream, before the value is stored) and is written
 // through to the program's preference domain at once, even when the value did not change.
 // Members marked run-time are never stored and start from their default at every launch.
-class Settings : public QObject
-{
+class Settings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(bool ring READ ring WRITE setRing NOTIFY ringChanged)

@@ -1,7 +1,6 @@
 #include "settings/Tokens.h"
 
-namespace brixol
-{
+namespace brixol {
 
 QColor hexColor(quint32 hex, double alpha)
 {

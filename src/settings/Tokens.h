@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 enum class Accent { ink, white, red, blue, yellow, green };
 enum class RingStyle { ring, disc };

@@ -8,15 +8,13 @@
 #include <QLoggingCategory>
 #include <QPixmap>
 
-namespace brixol
-{
+namespace brixol {
 
 Q_LOGGING_CATEGORY(lcShell, "brixol.shell")
 
 AppDelegate* appController = nullptr;
 
-namespace
-{
+namespace {
 constexpr double tickInterval = 1.0 / 120.0;
 
 template <class F, class... Args> void call(const std::function<F>& f, Args&&... args)

@@ -8,15 +8,13 @@
 
 #include <functional>
 
-namespace brixol
-{
+namespace brixol {
 
 class FloatingPanel;
 
 // The program's shell: start-up, the status item, the 120 Hz tick and the settings reactions.
 // There is one, made by the entry and reached by every tool through `appController`.
-class AppDelegate : public QObject
-{
+class AppDelegate : public QObject {
     Q_OBJECT
 public:
     // Window levels: the overlays, and every tool panel one above them.

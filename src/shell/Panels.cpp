@@ -2,11 +2,9 @@
 
 #include "shell/AppDelegate.h"
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 constexpr Qt::WindowFlags panelFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
                                        Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                                        Qt::NoDropShadowWindowHint;

@@ -4,15 +4,13 @@
 
 #include <QQuickView>
 
-namespace brixol
-{
+namespace brixol {
 
 // A borderless tool panel that floats above every application window and every overlay, on
 // every workspace, out of the window list and the taskbar, and never activates the program: X
 // gives the first click on it straight to the control under the pointer. The owner sizes and
 // places it each time it shows it.
-class ToolPanel : public QQuickView
-{
+class ToolPanel : public QQuickView {
     Q_OBJECT
 public:
     ToolPanel(WindowStack& stack, int level, QQmlEngine* engine);
@@ -29,8 +27,7 @@ protected:
 };
 
 // Clicks reach its controls, but it never takes the keyboard (the drawing toolbar).
-class FloatingPanel : public ToolPanel
-{
+class FloatingPanel : public ToolPanel {
     Q_OBJECT
 public:
     explicit FloatingPanel(WindowStack& stack, QQmlEngine* engine = nullptr);
@@ -40,8 +37,7 @@ public:
 // Takes key events while it is key, although the program stays inactive: a window that the
 // window manager does not manage gets no focus, so the panel holds the keyboard while it is
 // shown and key (box, notices, teleprompter, stage, hub).
-class KeyPanel : public ToolPanel
-{
+class KeyPanel : public ToolPanel {
     Q_OBJECT
 public:
     explicit KeyPanel(WindowStack& stack, QQmlEngine* engine = nullptr);

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace brixol
-{
+namespace brixol {
 
 QImage drawStatusIcon(bool enabled, const QColor& color, double scale)
 {

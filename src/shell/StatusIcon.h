@@ -3,8 +3,7 @@
 #include <QColor>
 #include <QImage>
 
-namespace brixol
-{
+namespace brixol {
 
 // The tray icon, 18 x 18 points: a solid ring with a centre dot while the program is enabled, a
 // dashed ring while it is paused. Drawn in one colour on a transparent ground.

@@ -6,8 +6,7 @@
 
 #include <QtQml>
 
-namespace brixol
-{
+namespace brixol {
 
 ViewEngine::ViewEngine(Settings& settings, Appearance& appearance, QObject* parent)
     : QQmlEngine(parent), ink_(appearance)

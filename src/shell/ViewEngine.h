@@ -5,14 +5,12 @@
 
 #include <QQmlEngine>
 
-namespace brixol
-{
+namespace brixol {
 
 // The one QML engine every panel shares. Views import "Brixol" for the settings store
 // (`Settings`), the palette (`Ink`), the fonts (`Font_`), the springs (`Motion`) and
 // "image://icon/<symbol>?color=..." for the symbols; shared components live in qrc:/qml/.
-class ViewEngine : public QQmlEngine
-{
+class ViewEngine : public QQmlEngine {
     Q_OBJECT
 public:
     ViewEngine(Settings& settings, Appearance& appearance, QObject* parent = nullptr);

@@ -7,8 +7,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 // Integrates x'' = -k (x - 1) - c x' (unit mass) with small RK4 steps, independently of the
 // closed form under test.

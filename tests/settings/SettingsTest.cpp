@@ -11,8 +11,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 struct Store {
     MemoryDefaults d;

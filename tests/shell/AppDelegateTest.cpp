@@ -9,8 +9,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 // The shell over fakes, with every tool hook recording what reached it and when.
 struct Launch : ::testing::Test {

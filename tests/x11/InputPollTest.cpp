@@ -8,8 +8,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 void xdotool(const QStringList& args)
 {

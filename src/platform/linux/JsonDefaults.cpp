@@ -9,8 +9,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
-namespace brixol
-{
+namespace brixol {
 
 Q_LOGGING_CATEGORY(lcDefaults, "brixol.defaults")
 

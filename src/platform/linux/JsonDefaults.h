@@ -5,14 +5,12 @@
 #include <QJsonObject>
 #include <QTimer>
 
-namespace brixol
-{
+namespace brixol {
 
 // A preference domain kept as one JSON object in a file. Values keep their JSON type. Changes
 // are in the domain at once and reach the disk on the next turn of the event loop (coalesced),
 // atomically, and at the latest when the domain is destroyed.
-class JsonDefaults final : public UserDefaults
-{
+class JsonDefaults final : public UserDefaults {
 public:
     explicit JsonDefaults(QString path);
     ~JsonDefaults() override;

@@ -2,12 +2,10 @@
 
 #include "core/Clock.h"
 
-namespace brixol
-{
+namespace brixol {
 
 // Seconds since boot, from CLOCK_MONOTONIC.
-class MonotonicClock final : public Clock
-{
+class MonotonicClock final : public Clock {
 public:
     double now() const override;
 };

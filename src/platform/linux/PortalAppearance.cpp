@@ -5,11 +5,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 const char* service = "org.freedesktop.portal.Desktop";
 const char* path = "/org/freedesktop/portal/desktop";
 const char* interface = "org.freedesktop.portal.Settings";

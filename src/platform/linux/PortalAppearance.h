@@ -7,13 +7,11 @@
 
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 // The freedesktop appearance setting "color-scheme" (1 = prefer dark) read from the desktop
 // portal and followed while it changes. Light when there is no portal.
-class PortalAppearance final : public QObject, public Appearance
-{
+class PortalAppearance final : public QObject, public Appearance {
     Q_OBJECT
 public:
     PortalAppearance();

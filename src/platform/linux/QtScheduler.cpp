@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace brixol
-{
+namespace brixol {
 
 void QtScheduler::defer(QObject* owner, std::function<void()> job)
 {

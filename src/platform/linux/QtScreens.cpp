@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace brixol
-{
+namespace brixol {
 
 QRectF toGlobalUp(const QRect& screenGeometry, const QRect& primaryGeometry)
 {

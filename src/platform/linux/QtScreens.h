@@ -7,15 +7,13 @@
 
 class QScreen;
 
-namespace brixol
-{
+namespace brixol {
 
 // Qt's global pixels (y down, origin at the top-left of the virtual desktop) to the program's
 // global points (y up, origin at the bottom-left of the primary screen).
 QRectF toGlobalUp(const QRect& screenGeometry, const QRect& primaryGeometry);
 
-class QtScreens final : public QObject, public Screens
-{
+class QtScreens final : public QObject, public Screens {
 public:
     QtScreens();
 

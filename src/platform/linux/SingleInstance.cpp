@@ -7,8 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace brixol
-{
+namespace brixol {
 
 SingleInstance::SingleInstance(QString lockPath) : path_(std::move(lockPath))
 {

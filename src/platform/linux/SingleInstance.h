@@ -2,13 +2,11 @@
 
 #include <QString>
 
-namespace brixol
-{
+namespace brixol {
 
 // One running program per user: an exclusive lock on a file in the runtime folder, held for the
 // life of the process and released by the kernel however the process ends.
-class SingleInstance
-{
+class SingleInstance {
 public:
     explicit SingleInstance(QString lockPath);
     ~SingleInstance();

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace brixol
-{
+namespace brixol {
 
 TimerfdTick::TimerfdTick() = default;
 

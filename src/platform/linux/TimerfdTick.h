@@ -6,12 +6,10 @@
 
 #include <memory>
 
-namespace brixol
-{
+namespace brixol {
 
 // The beat from a timerfd on the monotonic clock, read through the event loop.
-class TimerfdTick final : public TickSource
-{
+class TimerfdTick final : public TickSource {
 public:
     TimerfdTick();
     ~TimerfdTick() override;

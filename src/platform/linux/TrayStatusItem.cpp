@@ -1,7 +1,6 @@
 #include "platform/linux/TrayStatusItem.h"
 
-namespace brixol
-{
+namespace brixol {
 
 TrayStatusItem::TrayStatusItem()
 {

@@ -4,12 +4,10 @@
 
 #include <QSystemTrayIcon>
 
-namespace brixol
-{
+namespace brixol {
 
 // The status item as a tray icon (XEmbed or StatusNotifierItem, whichever the desktop hosts).
-class TrayStatusItem final : public StatusItem
-{
+class TrayStatusItem final : public StatusItem {
 public:
     TrayStatusItem();
 

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace brixol
-{
+namespace brixol {
 
 X11Session::X11Session(QProcessEnvironment env) : env_(std::move(env)) {}
 

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace brixol
-{
+namespace brixol {
 
 Q_LOGGING_CATEGORY(lcInput, "brixol.input")
 

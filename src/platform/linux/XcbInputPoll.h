@@ -8,13 +8,11 @@
 
 struct xcb_connection_t;
 
-namespace brixol
-{
+namespace brixol {
 
 // Polls the X server on a connection of its own: the pointer query and the key map are sent
 // together and answered in one round trip.
-class XcbInputPoll final : public InputPoll
-{
+class XcbInputPoll final : public InputPoll {
 public:
     // `primaryGeometry` gives the primary screen in X pixels, for the y-up conversion.
     explicit XcbInputPoll(std::function<QRect()> primaryGeometry);

@@ -5,8 +5,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-namespace brixol
-{
+namespace brixol {
 
 XdgLoginItem::XdgLoginItem(QString autostartDir, QString executable)
     : dir_(std::move(autostartDir)), executable_(std::move(executable))

@@ -4,12 +4,10 @@
 
 #include <QString>
 
-namespace brixol
-{
+namespace brixol {
 
 // The login item as an XDG autostart entry: <autostart dir>/brixol.desktop.
-class XdgLoginItem final : public LoginItem
-{
+class XdgLoginItem final : public LoginItem {
 public:
     XdgLoginItem(QString autostartDir, QString executable);
 
