@@ -89,7 +89,7 @@ Point SmartShape::center() const
 
 double SmartInk::dist(Point a, Point b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    return distance(a, b);
 }
 
 std::optional<SmartShape> SmartInk::recognize(std::span<const Point> points)
