@@ -158,11 +158,16 @@ TEST(WindowStack, HigherLevelsAlwaysEndAboveLowerOnes)
     stack.raise(&overlayA);
     EXPECT_EQ(raised, (std::vector<QWindow*>{&overlayB, &overlayA, &panel}));
 
+    EXPECT_TRUE(stack.isOwnWindow(std::uint32_t(panel.winId())));
+    EXPECT_EQ(stack.ownWindowIds().size(), 4u);
     {
         QWindow temporary;
         stack.add(&temporary, 1001);
+        EXPECT_EQ(stack.ownWindowIds().size(), 5u);
     }
     EXPECT_EQ(stack.order().size(), 4u) << "destroyed windows leave the stack";
+    stack.remove(&toolbar);
+    EXPECT_FALSE(stack.isOwnWindow(std::uint32_t(toolbar.winId())));
 }
 
 TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds)
