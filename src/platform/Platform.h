@@ -2,11 +2,13 @@
 
 #include "core/Clock.h"
 #include "core/Scheduler.h"
+#include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/InputPoll.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/LoginItem.h"
+#include "platform/Processes.h"
 #include "platform/Screens.h"
 #include "platform/StatusItem.h"
 #include "platform/TickSource.h"
@@ -36,6 +38,8 @@ struct Platform {
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<DirectoryWatch> shotWatch;       // the screenshot folder
     std::unique_ptr<UserDefaults> screenshotDefaults; // the screenshot tool's domain ("location")
+    std::unique_ptr<Processes> processes;
+    std::unique_ptr<Alerts> alerts;
 };
 
 } // namespace brixol

@@ -37,7 +37,7 @@ void AppDelegate::applicationDidFinishLaunching()
     call(tools.buildOverlays);
     buildStatusItem();
     call(tools.buildPanels);
-    call(tools.watchMeetings);
+    watchMeetings();
     call(tools.startBox);
     subscribe();
     watchScreens();

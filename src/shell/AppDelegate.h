@@ -7,6 +7,8 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace brixol {
 
@@ -26,7 +28,6 @@ public:
     struct Tools {
         std::function<void()> buildOverlays;
         std::function<void()> buildPanels;
-        std::function<void()> watchMeetings;
         std::function<void()> startBox;
         std::function<void()> showPanel;
         std::function<void()> hidePanel;
@@ -44,6 +45,18 @@ public:
 
     // The start-up sequence; called once, when the event loop runs.
     void applicationDidFinishLaunching();
+
+    // Meeting programs, matched by executable name, with the name shown to the user.
+    struct MeetingProgram {
+        const char* executable;
+        const char* name;
+    };
+    static const std::vector<MeetingProgram>& meetingApps();
+
+    void watchMeetings();
+    void refreshMeeting();
+    // The zoom or a region screenshot could not capture the screen; `reason` says why.
+    void askCapturePermission(const QString& reason = {});
 
     void tick();
     void togglePanel();
@@ -71,7 +84,11 @@ private:
     void askTrustIfNeeded(bool wanted);
     void rebuildForScreens();
 
+    QStringList meetingMatches() const;
+    void scanMeetings();
+
     bool screenRebuildPending_ = false;
+    std::optional<QStringList> lastMeetingMatches_;
 };
 
 // The shell, for the tools; set as the first step of start-up and never cleared.

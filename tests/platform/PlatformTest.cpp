@@ -1,6 +1,7 @@
 #include "platform/WindowStack.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/PortalAppearance.h"
+#include "platform/linux/ProcScan.h"
 #include "platform/linux/QtScreens.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
@@ -204,4 +205,30 @@ TEST(PortalAppearance, ReadsTheSchemeThroughAnyWrapping)
     EXPECT_FALSE(PortalAppearance::isDark(QVariant::fromValue(0u))); // no preference
     EXPECT_TRUE(PortalAppearance::isDark(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u))))));
     EXPECT_FALSE(PortalAppearance::isDark(QVariant("dark")));
+}
+
+TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
+{
+    QTemporaryDir proc;
+    auto add = [&](const QString& entry, const QByteArray* comm) {
+        QDir(proc.path()).mkpath(entry);
+        if (comm) {
+            QFile f(proc.filePath(entry + "/comm"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*comm);
+        }
+    };
+    const QByteArray zoom("zoom\n"), teams("teams-for-linux\n"), shell("bash\n");
+    add("100", &zoom);
+    add("20", &teams);
+    add("3", &shell);
+    add("self", &shell); // not a process id
+    add("77", nullptr);  // ended during the scan
+    const QList<ProcessInfo> list = ProcScan(proc.path()).running();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].pid, 3);
+    EXPECT_EQ(list[1].pid, 20);
+    EXPECT_EQ(list[1].name, "teams-for-linux");
+    EXPECT_EQ(list[2].pid, 100);
+    EXPECT_FALSE(ProcScan("/proc").running().isEmpty());
 }

@@ -2,6 +2,8 @@
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -226,4 +228,58 @@ TEST_F(Launch, StatusItemAndTick)
     fake.tick->tick();
     fake.tick->tick();
     EXPECT_EQ(delegate->tickCount, 2);
+}
+
+TEST_F(Launch, MeetingProgramsSetAndClearTheMeetingApp)
+{
+    d.values = {{"welcomed", true}, {"hubIntroduced", true}};
+    fake.processes->list = {{7, "bash"}, {50, "teams-for-linux"}, {90, "zoom"}, {120, "Zoom"}};
+    launch();
+    EXPECT_EQ(s->meetingApp(), "Teams") << "the lowest process id wins";
+
+    QSignalSpy writes(s.get(), &Settings::meetingAppChanged);
+    fake.scheduler->advance(2.0);
+    EXPECT_EQ(writes.count(), 0) << "nothing changed, nothing written";
+
+    fake.processes->list = {{7, "bash"}, {90, "zoom"}};
+    fake.scheduler->advance(2.0);
+    EXPECT_EQ(s->meetingApp(), "Zoom");
+
+    // Names are compared exactly: a look-alike is no meeting program.
+    fake.processes->list = {{7, "bash"}, {91, "zoom "}, {92, "ZOOM"}, {93, "teams2"}};
+    fake.scheduler->advance(2.0);
+    EXPECT_FALSE(s->meetingApp().has_value());
+    EXPECT_EQ(writes.count(), 2);
+}
+
+TEST_F(Launch, CaptureFailureFirstRequestsThenAlerts)
+{
+    d.values = {{"welcomed", true}, {"hubIntroduced", true}};
+    launch();
+    settle();
+
+    // First failure while zooming: the request is granted on X11 and the zoom comes back.
+    s->setZoomOn(true);
+    panelShown = true;
+    delegate->askCapturePermission("no compositing manager");
+    EXPECT_EQ(what(), (std::vector<QString>{"stopMagnifier", "hidePanel"}));
+    EXPECT_EQ(d.values["askedCapture"], true);
+    EXPECT_TRUE(s->zoomOn());
+    EXPECT_TRUE(fake.alerts->shown.empty());
+
+    // A first failure of a region screenshot must not switch the zoom on.
+    d.values.remove("askedCapture");
+    s->setZoomOn(false);
+    delegate->askCapturePermission();
+    EXPECT_FALSE(s->zoomOn());
+
+    // Later failures: the alert, with the failure's reason, and the zoom stays off.
+    s->setZoomOn(true);
+    delegate->askCapturePermission("Composite extension missing");
+    EXPECT_FALSE(s->zoomOn());
+    ASSERT_EQ(fake.alerts->shown.size(), 1u);
+    EXPECT_EQ(fake.alerts->shown[0].message, "التكبير يحتاج إذن تسجيل الشاشة");
+    EXPECT_EQ(fake.alerts->shown[0].informative,
+              "Composite extension missing\n\nبريكسول لا يسجّل ولا يحفظ أي شيء؛ يكبّر ما تراه على الشاشة فقط.");
+    EXPECT_EQ(fake.alerts->shown[0].buttons, QStringList{"لاحقاً"});
 }

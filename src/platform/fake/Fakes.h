@@ -305,6 +305,28 @@ public:
     int watchCalls = 0;
 };
 
+class FakeProcesses final : public Processes {
+public:
+    QList<ProcessInfo> running() const override { return list; }
+    QList<ProcessInfo> list;
+};
+
+// Answers every alert with `answer` and keeps what it was shown.
+class FakeAlerts final : public Alerts {
+public:
+    struct Shown {
+        QString message, informative;
+        QStringList buttons;
+    };
+    int run(const QString& message, const QString& informative, const QStringList& buttons) override
+    {
+        shown.push_back({message, informative, buttons});
+        return answer;
+    }
+    std::vector<Shown> shown;
+    int answer = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -341,6 +363,8 @@ struct FakePlatform {
         clipboard = own<FakeClipboard>(platform.clipboard);
         shotWatch = own<FakeDirectoryWatch>(platform.shotWatch);
         screenshotDefaults = own<MemoryDefaults>(platform.screenshotDefaults);
+        processes = own<FakeProcesses>(platform.processes);
+        alerts = own<FakeAlerts>(platform.alerts);
     }
 
     Platform platform;
@@ -358,6 +382,8 @@ struct FakePlatform {
     FakeClipboard* clipboard;
     FakeDirectoryWatch* shotWatch;
     MemoryDefaults* screenshotDefaults;
+    FakeProcesses* processes;
+    FakeAlerts* alerts;
 
 private:
     template <class Fake, class Service>

@@ -1,9 +1,11 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include "platform/linux/InotifyWatch.h"
+#include "platform/linux/DialogAlerts.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PortalAppearance.h"
+#include "platform/linux/ProcScan.h"
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
@@ -49,6 +51,8 @@ Platform makeLinuxPlatform()
     p.clipboard = std::make_unique<QtClipboard>();
     p.shotWatch = std::make_unique<InotifyWatch>();
     p.screenshotDefaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("screencapture.json"));
+    p.processes = std::make_unique<ProcScan>();
+    p.alerts = std::make_unique<DialogAlerts>();
     return p;
 }
 
