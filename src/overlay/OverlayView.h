@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Geometry.h"
+#include "core/Layer.h"
+#include "core/Scheduler.h"
+#include "settings/Ink.h"
+#include "settings/Settings.h"
+
+#include <QObject>
+
+#include <optional>
+#include <vector>
+
+namespace brixol {
+
+// One screen's overlay: the layer tree of everything drawn above the other windows (the zoom's
+// picture, the spotlight, the ink, the trail, the halo, click waves and locate bursts, the region
+// selection) and the operations that change it. Points are the view's: global points minus the
+// screen's origin, y upwards. The window that shows the tree is OverlayWindow.
+class OverlayView : public QObject {
+    Q_OBJECT
+public:
+    // Reusable trail segments.
+    static constexpr int trailSegments = 44;
+
+    struct TrailPoint {
+        Point p;
+        double k; // remaining life: 1 for a sample of this tick, falling to 0
+    };
+
+    OverlayView(Size size, Settings& settings, const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
+
+    Size size() const { return size_; }
+    Rect bounds() const { return {0, 0, size_.width, size_.height}; }
+    void resize(Size size);
+
+    const std::shared_ptr<Layer>& root() const { return root_; }
+
+    // Pointer effects, fed by the tick.
+    void applyStyle();
+    void moveHalo(std::optional<Point> to, bool pressed);
+    void updateSpot(bool show, std::optional<Point> hole);
+    void updateTrail(const std::vector<TrailPoint>& points);
+    void ripple(Point at, bool right);
+    void locate(Point at);
+
+    // The layers, bottom to top: zoomLayer, spot, spotEdge, ink, trailBox, halo, then transient ones.
+    const std::shared_ptr<Layer> zoomLayer = Layer::make();
+    const std::shared_ptr<ShapeLayer> spot = ShapeLayer::make();
+    const std::shared_ptr<ShapeLayer> spotEdge = ShapeLayer::make();
+    const std::shared_ptr<Layer> ink = Layer::make();
+    const std::shared_ptr<Layer> trailBox = Layer::make();
+    std::vector<std::shared_ptr<ShapeLayer>> trailPool;
+    const std::shared_ptr<Layer> halo = Layer::make();
+    const std::shared_ptr<ShapeLayer> selDim = ShapeLayer::make();
+    const std::shared_ptr<ShapeLayer> selEdge = ShapeLayer::make();
+
+    QString styleKey;
+    std::optional<Point> lastSpot = Point{-1, -1};
+    bool lastSpotShown = false;
+    bool haloPressed = false;
+
+    // What the effects use of the settings; a stored value that is not finite or not positive
+    // counts as the default, so a hand-edited file cannot blow the layers up.
+    double effectSize() const;
+    double spotRadius() const;
+    double dimAlpha() const;
+
+private:
+    std::vector<std::shared_ptr<ShapeLayer>> ringLayers(double radius, Accent accent, RingStyle style, Size in) const;
+    void burst(Point at, double from, double to, double duration, double delay, RingStyle style);
+    void layout();
+
+    Settings& s_;
+    const Clock& clock_;
+    Scheduler& scheduler_;
+    Size size_;
+    const std::shared_ptr<Layer> root_ = Layer::make();
+};
+
+} // namespace brixol
