@@ -814,12 +814,14 @@ void BoxStore::startScreenshotWatch()
     const bool ok = shotWatch_.watch(folder, [this] { scheduler_.after(scanDelay, this, [this] { scanShots(); }); });
     if (!ok) {
         // Not there yet (GNOME makes its folder at the first screenshot): the expiry tick retries.
-        if (watchedDir_ != folder)
+        if (missingShotFolder_ != folder)
             qCInfo(lcBox) << "screenshot folder not watchable yet:" << folder;
+        missingShotFolder_ = folder;
         watchedDir_.clear();
         return;
     }
     watchedDir_ = folder;
+    missingShotFolder_.clear();
     // Screenshots saved while no watch was in place.
     scheduler_.after(scanDelay, this, [this] { scanShots(); });
 }

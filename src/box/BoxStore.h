@@ -211,6 +211,7 @@ private:
     const double launched_;
     double pausedUntil_ = -1e300;
     QString watchedDir_;
+    QString missingShotFolder_; // logged once, not at every retry
     QSet<QString> seenShots_;
     bool started_ = false;
     bool indexWritable_ = true;

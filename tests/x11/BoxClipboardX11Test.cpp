@@ -1,0 +1,176 @@
+// The box over the real CLIPBOARD selection of the private X server, filled by xclip and by a
+// helper that marks its text as a password.
+
+#include "box/BoxStore.h"
+#include "platform/fake/Fakes.h"
+#include "platform/linux/QtClipboard.h"
+#include "platform/linux/SystemWallClock.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace brixol;
+
+namespace
+{
+
+class BoxX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs the private X server (scripts/xsession)";
+    }
+
+    BoxStore& make()
+    {
+        store.reset();
+        store =
+            std::make_unique<BoxStore>(BoxStore::Services{clipboard, watch, wall, scheduler, shotDefaults, settings},
+                                       BoxStore::Places{tmp.filePath("Box"), tmp.path(), tmp.path()});
+        return *store;
+    }
+
+    // Runs the event loop until the clipboard reports a change after `from`.
+    bool changedSince(std::uint64_t from, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (clipboard.changeCount() == from && t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return clipboard.changeCount() != from;
+    }
+
+    void settle(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    // Copies with xclip (which keeps serving the selection in the background) and polls once.
+    void xclip(const QStringList& args, const QByteArray& input)
+    {
+        const auto before = clipboard.changeCount();
+        QProcess p;
+        p.start("xclip", args);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished());
+        ASSERT_TRUE(changedSince(before)) << "no change seen for xclip " << args.join(' ').toStdString();
+        store->pollClipboard();
+    }
+
+    QTemporaryDir tmp;
+    QtClipboard clipboard;
+    FakeDirectoryWatch watch;
+    SystemWallClock wall;
+    FakeClock clock;
+    FakeScheduler scheduler{clock};
+    MemoryDefaults shotDefaults;
+    MemoryDefaults domain;
+    FakeLoginItem login;
+    Settings settings{domain, login};
+    std::unique_ptr<BoxStore> store;
+};
+
+} // namespace
+
+TEST_F(BoxX11, XclipCopiesOfTextImageAndFileAreRecordedAndSurviveARestart)
+{
+    BoxStore& s = make();
+    xclip({"-selection", "clipboard"}, "copied with xclip");
+    ASSERT_EQ(s.items().size(), 1);
+    EXPECT_EQ(s.items().front().text, QString("copied with xclip"));
+
+    const QString png = tmp.filePath("pic.png");
+    QImage image(12, 7, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(png));
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    xclip({"-selection", "clipboard", "-t", "image/png"}, file.readAll());
+    ASSERT_EQ(s.items().size(), 2);
+    EXPECT_EQ(s.items().front().kind, BoxItem::Kind::image);
+    EXPECT_EQ(s.items().front().w, 12);
+    EXPECT_EQ(s.items().front().h, 7);
+
+    xclip({"-selection", "clipboard", "-t", "text/uri-list"}, QUrl::fromLocalFile(png).toEncoded() + "\r\n");
+    ASSERT_EQ(s.items().size(), 3);
+    EXPECT_EQ(s.items().front().kind, BoxItem::Kind::image);
+    EXPECT_EQ(s.items().front().h, 7);
+
+    // A selection (PRIMARY) is no copy.
+    const auto before = clipboard.changeCount();
+    QProcess primary;
+    primary.start("xclip", {"-selection", "primary"});
+    primary.write("only selected");
+    primary.closeWriteChannel();
+    primary.waitForFinished();
+    settle(500);
+    EXPECT_EQ(clipboard.changeCount(), before);
+
+    const QList<BoxItem> history = s.items();
+    EXPECT_EQ(make().items(), history);
+}
+
+TEST_F(BoxX11, TextMarkedAsPasswordIsNotRecorded)
+{
+    BoxStore& s = make();
+    for (const bool secret : {true, false}) {
+        SCOPED_TRACE(secret);
+        const auto before = clipboard.changeCount();
+        QProcess offer;
+        offer.start(BOX_CLIPBOARD_OFFER, secret ? QStringList{"hunter2", "--secret"} : QStringList{"plain words"});
+        ASSERT_TRUE(offer.waitForStarted());
+        ASSERT_TRUE(changedSince(before));
+        // The end of the previous owner is a change too: wait for the helper's own content.
+        const QString expected = secret ? "hunter2" : "plain words";
+        QElapsedTimer t;
+        t.start();
+        while (clipboard.text() != expected && t.elapsed() < 5000)
+            settle(20);
+        ASSERT_EQ(clipboard.text(), expected);
+        s.pollClipboard();
+        offer.kill();
+        offer.waitForFinished();
+    }
+    ASSERT_EQ(s.items().size(), 1);
+    EXPECT_EQ(s.items().front().text, QString("plain words"));
+}
+
+TEST_F(BoxX11, CopyingBackReachesOtherProgramsAndIsNotRecordedAgain)
+{
+    BoxStore& s = make();
+    xclip({"-selection", "clipboard"}, "first");
+    xclip({"-selection", "clipboard"}, "second");
+    ASSERT_EQ(s.items().size(), 2);
+    ASSERT_TRUE(s.copyToPasteboard(s.items().at(1)));
+    settle(300);
+    s.pollClipboard();
+    EXPECT_EQ(s.items().size(), 2);
+    EXPECT_EQ(s.items().front().text, QString("first"));
+
+    QProcess read;
+    read.start("xclip", {"-selection", "clipboard", "-o"});
+    // Our own process serves the selection: keep the event loop turning while xclip asks.
+    QElapsedTimer t;
+    t.start();
+    while (read.state() != QProcess::NotRunning && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        read.waitForFinished(10);
+    }
+    EXPECT_EQ(read.readAllStandardOutput(), "first");
+}
