@@ -45,6 +45,12 @@ public:
     void ripple(Point at, bool right);
     void locate(Point at);
 
+    // The zoom: shows `surface` magnified by `factor` about `at`, or hides the zoom layer.
+    void updateZoom(std::optional<double> factor, Point at, const QImage* surface);
+    // The part of the screen image shown at `factor` about `at` in a view of `size`, in unit
+    // coordinates with the origin at the image's bottom-left corner.
+    static Rect zoomContentsRect(double factor, Point at, Size size);
+
     // The layers, bottom to top: zoomLayer, spot, spotEdge, ink, trailBox, halo, then transient ones.
     const std::shared_ptr<Layer> zoomLayer = Layer::make();
     const std::shared_ptr<ShapeLayer> spot = ShapeLayer::make();

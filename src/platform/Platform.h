@@ -10,6 +10,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/Screens.h"
+#include "platform/Sounds.h"
 #include "platform/StatusItem.h"
 #include "platform/TickSource.h"
 #include "platform/UserDefaults.h"
@@ -40,6 +41,7 @@ struct Platform {
     std::unique_ptr<UserDefaults> screenshotDefaults; // the screenshot tool's domain ("location")
     std::unique_ptr<Processes> processes;
     std::unique_ptr<Alerts> alerts;
+    std::unique_ptr<Sounds> sounds;
 };
 
 } // namespace brixol

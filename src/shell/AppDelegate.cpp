@@ -93,12 +93,11 @@ void AppDelegate::subscribe()
 
 void AppDelegate::askTrustIfNeeded(bool wanted)
 {
-    const bool trusted = !tools.keystrokesTrusted || tools.keystrokesTrusted();
-    if (!wanted || trusted)
+    if (!wanted || !keystrokes || keystrokes->trusted())
         return;
     if (tools.panelShown && tools.panelShown())
         hidePanel();
-    call(tools.requestTrust);
+    keystrokes->requestTrust();
 }
 
 void AppDelegate::watchScreens()
@@ -115,18 +114,14 @@ void AppDelegate::watchScreens()
 void AppDelegate::rebuildForScreens()
 {
     screenRebuildPending_ = false;
-    call(tools.stopMagnifier);
+    if (magnifier)
+        magnifier->stop();
     call(tools.buildOverlays);
 }
 
 void AppDelegate::startTick()
 {
     platform.tick->start(tickInterval, [this] { tick(); });
-}
-
-void AppDelegate::tick()
-{
-    ++tickCount;
 }
 
 void AppDelegate::scheduleFirstRunActions()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Geometry.h"
 #include "core/Published.h"
+#include "overlay/OverlayView.h"
+#include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
 
@@ -13,6 +16,14 @@
 namespace brixol {
 
 class FloatingPanel;
+class OverlayWindow;
+
+// One screen's overlay: its window and the view the window shows.
+struct OverlayPair {
+    ScreenInfo screen;
+    std::shared_ptr<OverlayWindow> window;
+    std::shared_ptr<OverlayView> view;
+};
 
 // The program's shell: start-up, the status item, the 120 Hz tick and the settings reactions.
 // There is one, made by the entry and reached by every tool through `appController`.
@@ -33,9 +44,6 @@ public:
         std::function<void()> hidePanel;
         std::function<bool()> panelShown;
         std::function<void(bool)> applyDrawing;
-        std::function<void()> stopMagnifier;
-        std::function<bool()> keystrokesTrusted;
-        std::function<void()> requestTrust;
         std::function<void()> showHub;
         std::function<void()> showPrompter;
         std::function<void(const QString& symbol, const QString& title, const QString& subtitle)> notice;
@@ -70,8 +78,25 @@ public:
     Tools tools;
 
     // Stored state, in the order it is set up.
+    std::vector<OverlayPair> overlays;
     FloatingPanel* toolbar = nullptr;
     SubscriptionBag bag;
+    bool wasLeft = false;
+    bool wasRight = false;
+    struct TrailSample {
+        Point p;
+        double t;
+    };
+    std::vector<TrailSample> trail;
+    double lastX = 0;
+    int lastDir = 0;
+    std::vector<double> reversals;
+    double lastLocate = 0;
+    ZoomStream* magnifier = nullptr;  // the zoom's stream, once the program has one
+    KeyDisplay* keystrokes = nullptr; // the keystroke display, once the program has one
+    double zoomCur = 1;
+    double zoomVel = 0;
+    Point zoomAt;
     int tickCount = 0;
 
 private:

@@ -54,8 +54,8 @@ void AppDelegate::askCapturePermission(const QString& reason)
 {
     const bool zoomWasOn = s.zoomOn();
     s.setZoomOn(false);
-    if (tools.stopMagnifier)
-        tools.stopMagnifier();
+    if (magnifier)
+        magnifier->stop();
     if (tools.panelShown && tools.panelShown())
         hidePanel();
 

@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
+#include "support/ToolFakes.h"
 
 #include <QSignalSpy>
 
@@ -22,7 +23,9 @@ struct Launch : ::testing::Test {
     std::unique_ptr<AppDelegate> delegate;
     std::vector<std::pair<QString, double>> calls; // (what, when since launch)
     bool panelShown = false;
-    bool trusted = true;
+    FakeZoomStream zoom;
+    FakeKeyDisplay keys;
+    bool& trusted = keys.isTrusted;
     double launchedAt = 0;
 
     void record(const QString& what) { calls.emplace_back(what, fake.clock->t - launchedAt); }
@@ -32,7 +35,6 @@ struct Launch : ::testing::Test {
         s = std::make_unique<Settings>(d, login);
         AppDelegate::Tools t;
         t.buildOverlays = [this] { record("buildOverlays"); };
-        t.stopMagnifier = [this] { record("stopMagnifier"); };
         t.showPanel = [this] {
             panelShown = true;
             record("showPanel");
@@ -43,14 +45,16 @@ struct Launch : ::testing::Test {
         };
         t.panelShown = [this] { return panelShown; };
         t.applyDrawing = [this](bool on) { record(on ? "applyDrawing(true)" : "applyDrawing(false)"); };
-        t.keystrokesTrusted = [this] { return trusted; };
-        t.requestTrust = [this] { record("requestTrust"); };
         t.showHub = [this] { record("showHub"); };
         t.showPrompter = [this] { record("showPrompter"); };
         t.notice = [this](const QString& symbol, const QString& title, const QString& subtitle) {
             record("notice " + symbol + " " + title + " / " + subtitle);
         };
         delegate = std::make_unique<AppDelegate>(fake.platform, *s, t);
+        zoom.onStop = [this] { record("stopMagnifier"); };
+        keys.onRequestTrust = [this] { record("requestTrust"); };
+        delegate->magnifier = &zoom;
+        delegate->keystrokes = &keys;
         launchedAt = fake.clock->t;
         delegate->applicationDidFinishLaunching();
     }

@@ -13,19 +13,16 @@
 #include <map>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
-class FakeClock final : public Clock
-{
+class FakeClock final : public Clock {
 public:
     double now() const override { return t; }
     double t = 100.0;
 };
 
 // Deferred jobs wait for runPending(); delayed jobs for advance() to reach their time.
-class FakeScheduler final : public Scheduler
-{
+class FakeScheduler final : public Scheduler {
 public:
     explicit FakeScheduler(FakeClock& clock) : clock_(clock) {}
 
@@ -80,8 +77,7 @@ private:
     long seq_ = 0;
 };
 
-class MemoryDefaults final : public UserDefaults
-{
+class MemoryDefaults final : public UserDefaults {
 public:
     QJsonValue value(const QString& key) const override { return values.value(key); }
     void setValue(const QString& key, const QJsonValue& value) override
@@ -96,8 +92,7 @@ public:
     std::map<QString, int> writes;
 };
 
-class FakeLoginItem final : public LoginItem
-{
+class FakeLoginItem final : public LoginItem {
 public:
     Status status() const override { return current; }
     bool registerItem() override
@@ -122,8 +117,7 @@ public:
     int unregisterCalls = 0;
 };
 
-class FakeStatusItem final : public StatusItem
-{
+class FakeStatusItem final : public StatusItem {
 public:
     void show() override { shown = true; }
     void setIcon(const QIcon& i) override
@@ -147,8 +141,7 @@ public:
     std::optional<QRect> rect;
 };
 
-class FakeScreens final : public Screens
-{
+class FakeScreens final : public Screens {
 public:
     QList<ScreenInfo> screens() const override { return list; }
     void setOnChanged(std::function<void()> f) override { onChanged = std::move(f); }
@@ -163,8 +156,7 @@ public:
     std::function<void()> onChanged;
 };
 
-class FakeTickSource final : public TickSource
-{
+class FakeTickSource final : public TickSource {
 public:
     void start(double i, std::function<void()> f) override
     {
@@ -184,8 +176,7 @@ public:
     std::function<void()> onTick;
 };
 
-class FakeAppearance final : public Appearance
-{
+class FakeAppearance final : public Appearance {
 public:
     bool dark() const override { return isDark; }
     void onChanged(std::function<void()> f) override { listeners.push_back(std::move(f)); }
@@ -201,8 +192,7 @@ public:
     std::vector<std::function<void()>> listeners;
 };
 
-class FakeInputPoll final : public InputPoll
-{
+class FakeInputPoll final : public InputPoll {
 public:
     InputSnapshot poll() override
     {
@@ -327,6 +317,12 @@ public:
     int answer = 0;
 };
 
+class FakeSounds final : public Sounds {
+public:
+    void play(Sound sound) override { played.push_back(sound); }
+    std::vector<Sound> played;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -365,6 +361,7 @@ struct FakePlatform {
         screenshotDefaults = own<MemoryDefaults>(platform.screenshotDefaults);
         processes = own<FakeProcesses>(platform.processes);
         alerts = own<FakeAlerts>(platform.alerts);
+        sounds = own<FakeSounds>(platform.sounds);
     }
 
     Platform platform;
@@ -384,10 +381,10 @@ struct FakePlatform {
     MemoryDefaults* screenshotDefaults;
     FakeProcesses* processes;
     FakeAlerts* alerts;
+    FakeSounds* sounds;
 
 private:
-    template <class Fake, class Service>
-    static Fake* own(std::unique_ptr<Service>& slot)
+    template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)
     {
         auto fake = std::make_unique<Fake>();
         Fake* raw = fake.get();

@@ -1,0 +1,161 @@
+// The 120 Hz tick: reads the pointer, buttons and keys, keeps the trail, detects a shake, plays
+// the click sounds, runs the zoom spring, switches the keystroke display and feeds every overlay.
+
+#include "shell/AppDelegate.h"
+
+#include <cmath>
+
+namespace brixol {
+
+namespace {
+
+constexpr double trailLife = 0.28;
+constexpr double trailStep = 0.5;
+constexpr double shakeStep = 5;
+constexpr double reversalWindow = 0.65;
+constexpr double locatePause = 1.2;
+constexpr double springStep = 1.0 / 120.0;
+constexpr double springStiffness = 150;
+constexpr double springDamping = 24.49489742783178; // 2 * sqrt(150): critically damped
+
+// Grown by 1 pt on every side, so a pointer on the edge shared by two screens is on both.
+bool nearlyContains(const QRectF& frame, Point p)
+{
+    const Rect grown{frame.x() - 1, frame.y() - 1, frame.width() + 2, frame.height() + 2};
+    return grown.contains(p);
+}
+
+} // namespace
+
+void AppDelegate::tick()
+{
+    // 1. Input.
+    const double now = platform.clock->now();
+    const InputSnapshot input = platform.input->poll();
+    const Point pointer = input.pointer;
+    const bool leftPress = input.left && !wasLeft;
+    const bool rightPress = input.right && !wasRight;
+    wasLeft = input.left;
+    wasRight = input.right;
+
+    // 2. Flags.
+    const bool spotAllowed = s.enabled() && !s.drawing();
+    const bool effects = spotAllowed && (s.pointer() || (s.autoMeeting() && s.meetingApp()));
+    bool locateNow = false;
+
+    // 3. Trail.
+    if (effects && s.trail()) {
+        if (trail.empty() || distance(trail.back().p, pointer) >= trailStep)
+            trail.push_back({pointer, now});
+        std::erase_if(trail, [now](const TrailSample& e) { return now - e.t > trailLife; });
+    }
+    else {
+        trail.clear();
+    }
+
+    // 4. Shake: four reversals of a fast horizontal movement within 0.65 s.
+    if (effects && s.shake()) {
+        const double dx = pointer.x - lastX;
+        if (std::abs(dx) > shakeStep) {
+            const int dir = dx > 0 ? 1 : -1;
+            if (lastDir != 0 && dir != lastDir)
+                reversals.push_back(now);
+            lastDir = dir;
+        }
+        std::erase_if(reversals, [now](double t) { return now - t > reversalWindow; });
+        if (reversals.size() >= 4 && now - lastLocate > locatePause) {
+            lastLocate = now;
+            reversals.clear();
+            locateNow = true;
+        }
+    }
+
+    // 5.
+    lastX = pointer.x;
+
+    // 6. Click sounds, at most one a tick.
+    if (effects && s.sounds() && platform.sounds) {
+        if (leftPress)
+            platform.sounds->play(Sounds::Sound::tink);
+        else if (rightPress)
+            platform.sounds->play(Sounds::Sound::pop);
+    }
+
+    // 7. Zoom spring, with a fixed step so its motion is tied to the tick, not to wall time.
+    double target = 1;
+    bool wanted = false;
+    const QList<ScreenInfo> screens = platform.screens->screens();
+    if (s.enabled() && s.zoomOn()) {
+        wanted = true;
+        for (const ScreenInfo& screen : screens)
+            if (nearlyContains(screen.frame, pointer)) {
+                if (magnifier)
+                    magnifier->start(screen);
+                break;
+            }
+        if (magnifier && magnifier->surface())
+            target = s.zoom();
+    }
+    // A stored factor a hand could have broken must not stall the spring.
+    if (!std::isfinite(target) || target < 1)
+        target = 1;
+    zoomVel += (springStiffness * (target - zoomCur) - springDamping * zoomVel) * springStep;
+    zoomCur = std::max(1.0, zoomCur + zoomVel * springStep);
+    if (std::abs(zoomVel) < 0.01 && !wanted && zoomCur < 1.003) {
+        zoomCur = 1;
+        zoomVel = 0;
+        if (magnifier && magnifier->isRunning())
+            magnifier->stop();
+    }
+    if (zoomCur == 1)
+        zoomAt = pointer;
+    else
+        zoomAt = zoomAt + (pointer - zoomAt) * 0.35;
+
+    // 9. The keystroke display's monitor, every 0.25 s.
+    ++tickCount;
+    if (tickCount % 30 == 0 && keystrokes) {
+        if (s.enabled() && s.keys()) {
+            if (!keystrokes->isActive() && keystrokes->trusted())
+                keystrokes->setActive(true);
+        }
+        else if (keystrokes->isActive()) {
+            keystrokes->setActive(false);
+        }
+    }
+
+    // 10. Overlay feed.
+    const bool pressed = input.left || input.right;
+    const auto zoomDisplay = magnifier ? magnifier->displayID() : std::nullopt;
+    for (const OverlayPair& pair : overlays) {
+        OverlayView& view = *pair.view;
+        const QRectF& frame = pair.screen.frame;
+        const Point origin{frame.x(), frame.y()};
+        const bool inside = nearlyContains(frame, pointer);
+        const Point local = pointer - origin;
+
+        const auto display = magnifier ? magnifier->displayIDOf(pair.screen) : std::nullopt;
+        const std::optional<double> factor =
+            zoomCur > 1.001 && display == zoomDisplay ? std::optional<double>(zoomCur) : std::nullopt;
+        view.updateZoom(factor, zoomAt - origin, magnifier ? magnifier->surface() : nullptr);
+        view.applyStyle();
+        view.moveHalo(effects && inside && s.ring() ? std::optional<Point>(local) : std::nullopt, pressed);
+        view.updateSpot(spotAllowed && s.spotlight(), inside ? std::optional<Point>(local) : std::nullopt);
+        if (inside) {
+            std::vector<OverlayView::TrailPoint> points;
+            points.reserve(trail.size());
+            for (const TrailSample& e : trail)
+                points.push_back({e.p - origin, 1 - (now - e.t) / trailLife});
+            view.updateTrail(points);
+            if (effects && s.clicks() && (leftPress || rightPress))
+                view.ripple(local, rightPress);
+            if (locateNow)
+                view.locate(local);
+        }
+        else {
+            view.updateTrail({});
+        }
+    }
+}
+
+} // namespace brixol

@@ -1,0 +1,224 @@
+#include "platform/fake/Fakes.h"
+#include "shell/AppDelegate.h"
+#include "support/ToolFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace brixol;
+
+namespace {
+
+// The shell's tick over two screens side by side, with scripted input and time.
+struct Tick : ::testing::Test {
+    FakePlatform fake;
+    Settings s{*fake.defaults, *fake.loginItem};
+    AppDelegate delegate{fake.platform, s};
+    FakeZoomStream zoom;
+    FakeKeyDisplay keys;
+
+    Tick()
+    {
+        fake.screens->list = {{"screen-0", QRectF(0, 0, 1920, 1080), 1}, {"screen-1", QRectF(1920, 0, 1280, 1024), 1}};
+        for (const ScreenInfo& screen : fake.screens->list)
+            delegate.overlays.push_back(
+                {screen, nullptr,
+                 std::make_shared<OverlayView>(Size{screen.frame.width(), screen.frame.height()}, s, *fake.clock,
+                                               *fake.scheduler)});
+        delegate.magnifier = &zoom;
+        delegate.keystrokes = &keys;
+        s.setPointer(true);
+    }
+
+    OverlayView& view(int i) { return *delegate.overlays[std::size_t(i)].view; }
+    std::size_t bursts(int i) { return view(i).root()->sublayers().size() - 6; }
+
+    // One tick 1/120 s after the previous one, with the pointer at p.
+    void step(Point p, bool left = false, bool right = false)
+    {
+        fake.clock->t += 1.0 / 120;
+        fake.input->state.pointer = p;
+        fake.input->state.left = left;
+        fake.input->state.right = right;
+        delegate.tick();
+    }
+};
+
+} // namespace
+
+TEST_F(Tick, WithoutPointerEffectsOnlyTheSpotlightShows)
+{
+    s.setPointer(false);
+    s.setSpotlight(true);
+    s.setTrail(true);
+    s.setSounds(true);
+    step({100, 100});
+    step({120, 100}, true);
+    EXPECT_TRUE(view(0).halo->isHidden());
+    EXPECT_EQ(bursts(0), 0u);
+    EXPECT_TRUE(delegate.trail.empty());
+    EXPECT_TRUE(fake.sounds->played.empty());
+    EXPECT_FALSE(view(0).spot->isHidden());
+    EXPECT_FALSE(view(0).spot->path().contains(QPointF(120, 100))) << "the clear circle is at the pointer";
+    EXPECT_FALSE(view(1).spot->isHidden()) << "the other screen is dimmed evenly";
+    EXPECT_TRUE(view(1).spot->path().contains(QPointF(10, 10)));
+
+    // A meeting program switches the effects on by itself.
+    s.setMeetingApp(QString("Zoom"));
+    step({130, 100});
+    EXPECT_FALSE(view(0).halo->isHidden());
+    s.setAutoMeeting(false);
+    step({140, 100});
+    EXPECT_TRUE(view(0).halo->isHidden());
+
+    // Drawing mode: no spotlight either.
+    s.setPointer(true);
+    s.setDrawing(true);
+    step({150, 100});
+    EXPECT_TRUE(view(0).halo->isHidden());
+    EXPECT_TRUE(view(0).spot->isHidden());
+}
+
+TEST_F(Tick, APressMakesOneSoundAndOneWaveInItsTick)
+{
+    s.setSounds(true);
+    step({100, 100});
+    step({100, 100}, true);
+    step({100, 100}, true);
+    step({100, 100}, true);
+    EXPECT_EQ(fake.sounds->played, std::vector{Sounds::Sound::tink});
+    EXPECT_EQ(bursts(0), 1u);
+    EXPECT_EQ(view(0).halo->scaleX(), 0.78) << "the halo shrinks while held";
+
+    step({100, 100});
+    step({100, 100}, true, true); // both in one tick: "Tink", and a right-press wave
+    EXPECT_EQ(fake.sounds->played, (std::vector{Sounds::Sound::tink, Sounds::Sound::tink}));
+    EXPECT_EQ(bursts(0), 3u);
+    step({100, 100});
+    step({100, 100}, false, true);
+    EXPECT_EQ(fake.sounds->played.back(), Sounds::Sound::pop);
+    EXPECT_EQ(bursts(1), 0u) << "the other screen gets nothing";
+}
+
+TEST_F(Tick, TrailSamplesMovementAndEmptiesWhenStill)
+{
+    s.setTrail(true);
+    step({100, 100});
+    step({100.3, 100});
+    EXPECT_EQ(delegate.trail.size(), 1u) << "less than 0.5 pt is no new sample";
+    step({101, 100});
+    step({110, 100});
+    EXPECT_EQ(delegate.trail.size(), 3u);
+    EXPECT_FALSE(view(0).trailPool[0]->isHidden());
+    for (int i = 0; i < 34; ++i)
+        step({110, 100});
+    EXPECT_TRUE(delegate.trail.empty()) << "a still pointer lets the trail age out within 0.28 s";
+    EXPECT_TRUE(view(0).trailPool[0]->isHidden());
+}
+
+TEST_F(Tick, FourReversalsLocateThePointerOnce)
+{
+    auto haloPops = [&] { return view(0).halo->animation("transform.scale")->springParameters().stiffness == 260; };
+    double x = 500;
+    step({x, 500});
+    auto swing = [&](int dir) {
+        x += dir * 40;
+        step({x, 500});
+    };
+    swing(+1);
+    swing(-1);
+    swing(+1);
+    swing(-1); // three reversals
+    EXPECT_EQ(bursts(0), 0u);
+    swing(+1); // the fourth
+    EXPECT_EQ(bursts(0), 2u);
+    EXPECT_TRUE(haloPops());
+    for (int i = 0; i < 6; ++i)
+        swing(i % 2 ? +1 : -1);
+    EXPECT_EQ(bursts(0), 2u) << "the next burst needs 1.2 s";
+
+    // Slow movement of 5 pt a tick is no shake at all.
+    fake.clock->t += 2;
+    fake.scheduler->runPending();
+    for (int i = 0; i < 12; ++i) {
+        x += (i % 2 ? 5 : -5);
+        step({x, 500});
+    }
+    EXPECT_EQ(bursts(0), 0u);
+}
+
+TEST_F(Tick, ZoomGrowsOnlyWithFramesAndGlidesBackBeforeStopping)
+{
+    s.setZoomOn(true);
+    for (int i = 0; i < 10; ++i)
+        step({2000, 500});
+    EXPECT_EQ(zoom.startedOn, "screen-1");
+    EXPECT_EQ(zoom.starts, 10) << "asked every tick; the stream itself ignores repeats";
+    EXPECT_EQ(delegate.zoomCur, 1.0) << "no frame yet: the spring holds at 1";
+    EXPECT_EQ(zoom.stops, 0);
+
+    zoom.frame = QImage(64, 64, QImage::Format_RGB32);
+    for (int i = 0; i < 120; ++i)
+        step({2000, 500});
+    EXPECT_NEAR(delegate.zoomCur, 2.0, 0.01);
+    EXPECT_FALSE(view(1).zoomLayer->isHidden());
+    EXPECT_TRUE(view(0).zoomLayer->isHidden()) << "only the captured display shows the zoom";
+
+    s.setZoomOn(false);
+    int ticks = 0;
+    while (zoom.stops == 0 && ticks < 600) {
+        step({2000, 500});
+        ++ticks;
+        if (zoom.stops == 0) {
+            EXPECT_TRUE(delegate.zoomCur >= 1.003 || std::abs(delegate.zoomVel) >= 0.01);
+        }
+    }
+    EXPECT_EQ(zoom.stops, 1);
+    EXPECT_EQ(delegate.zoomCur, 1.0);
+    EXPECT_EQ(delegate.zoomVel, 0.0);
+    EXPECT_GT(ticks, 30) << "glides back rather than jumping";
+    EXPECT_TRUE(view(1).zoomLayer->isHidden());
+}
+
+TEST_F(Tick, AStoredZoomFactorThatIsNotANumberDoesNotStallTheSpring)
+{
+    s.setZoom(std::nan(""));
+    s.setZoomOn(true);
+    zoom.frame = QImage(8, 8, QImage::Format_RGB32);
+    for (int i = 0; i < 20; ++i)
+        step({100, 100});
+    EXPECT_EQ(delegate.zoomCur, 1.0);
+    s.setZoomOn(false);
+    step({100, 100});
+    EXPECT_EQ(zoom.stops, 1);
+}
+
+TEST_F(Tick, KeystrokeMonitorFollowsTheSettingEveryQuarterSecond)
+{
+    s.setKeys(true);
+    keys.isTrusted = false;
+    for (int i = 0; i < 60; ++i)
+        step({1, 1});
+    EXPECT_FALSE(keys.active);
+    keys.isTrusted = true;
+    for (int i = 0; i < 29; ++i)
+        step({1, 1});
+    EXPECT_FALSE(keys.active) << "switched only on every 30th tick";
+    step({1, 1});
+    EXPECT_TRUE(keys.active);
+    s.setEnabled(false);
+    for (int i = 0; i < 30; ++i)
+        step({1, 1});
+    EXPECT_FALSE(keys.active);
+}
+
+TEST_F(Tick, ThePointerOnASharedEdgeIsOnBothScreens)
+{
+    step({1920, 500});
+    EXPECT_FALSE(view(0).halo->isHidden());
+    EXPECT_FALSE(view(1).halo->isHidden());
+    EXPECT_EQ(view(1).halo->position(), (Point{0, 500}));
+    step({1000, 500});
+    EXPECT_TRUE(view(1).halo->isHidden());
+}
