@@ -126,24 +126,51 @@ std::array<int, 3> boxesFor(double sigma)
     return sizes;
 }
 
-// One pass of a box blur along rows (step 1) or columns (step = stride), zero beyond the edges.
-void boxPass(std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& dst, int lines, int length, int lineStep,
-             int step, int radius)
+// Box blurs with zero beyond the edges; the running sums are divided by a fixed-point reciprocal.
+void blurRows(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& tmp, int w, int h, int radius)
 {
     const int width = 2 * radius + 1;
-    for (int line = 0; line < lines; ++line) {
-        const std::uint8_t* in = src.data() + line * lineStep;
-        std::uint8_t* out = dst.data() + line * lineStep;
-        int sum = 0;
-        for (int i = 0; i < std::min(radius, length); ++i)
-            sum += in[i * step];
-        for (int i = 0; i < length; ++i) {
-            if (i + radius < length)
-                sum += in[(i + radius) * step];
-            if (i - radius - 1 >= 0)
-                sum -= in[(i - radius - 1) * step];
-            out[i * step] = std::uint8_t((sum + width / 2) / width);
+    const std::uint32_t mul = (1u << 16) / std::uint32_t(width);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = a.data() + std::size_t(y) * w;
+        std::uint8_t* out = tmp.data() + std::size_t(y) * w;
+        std::uint32_t sum = 0;
+        for (int i = 0; i < std::min(radius, w); ++i)
+            sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            if (x + radius < w)
+                sum += in[x + radius];
+            if (x - radius - 1 >= 0)
+                sum -= in[x - radius - 1];
+            out[x] = std::uint8_t(std::min<std::uint32_t>((sum * mul + (1u << 15)) >> 16, 255));
         }
+    }
+}
+
+// Columns a whole row at a time, so memory is read in order.
+void blurColumns(std::vector<std::uint8_t>& tmp, std::vector<std::uint8_t>& a, int w, int h, int radius)
+{
+    const int width = 2 * radius + 1;
+    const std::uint32_t mul = (1u << 16) / std::uint32_t(width);
+    std::vector<std::uint32_t> sum(std::size_t(w), 0);
+    const auto row = [&](int y) { return tmp.data() + std::size_t(y) * w; };
+    for (int y = 0; y < std::min(radius, h); ++y)
+        for (int x = 0; x < w; ++x)
+            sum[x] += row(y)[x];
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h) {
+            const std::uint8_t* add = row(y + radius);
+            for (int x = 0; x < w; ++x)
+                sum[x] += add[x];
+        }
+        if (y - radius - 1 >= 0) {
+            const std::uint8_t* sub = row(y - radius - 1);
+            for (int x = 0; x < w; ++x)
+                sum[x] -= sub[x];
+        }
+        std::uint8_t* out = a.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = std::uint8_t(std::min<std::uint32_t>((sum[x] * mul + (1u << 15)) >> 16, 255));
     }
 }
 
@@ -153,47 +180,47 @@ QImage shadowOf(const QImage& content, QPoint offset, double sigma, QColor color
     const int w = content.width();
     const int h = content.height();
     std::vector<std::uint8_t> a(std::size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
-        const int sy = y - offset.y();
-        if (sy < 0 || sy >= h)
-            continue;
-        const auto* line = reinterpret_cast<const QRgb*>(content.constScanLine(sy));
-        for (int x = 0; x < w; ++x) {
-            const int sx = x - offset.x();
-            if (sx >= 0 && sx < w)
-                a[std::size_t(y) * w + x] = std::uint8_t(qAlpha(line[sx]));
-        }
+    const int x0 = std::max(0, offset.x());
+    const int x1 = std::min(w, w + offset.x());
+    for (int y = std::max(0, offset.y()); y < std::min(h, h + offset.y()); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(content.constScanLine(y - offset.y()));
+        std::uint8_t* out = a.data() + std::size_t(y) * w;
+        for (int x = x0; x < x1; ++x)
+            out[x] = std::uint8_t(qAlpha(line[x - offset.x()]));
     }
     if (sigma >= 0.3) {
         std::vector<std::uint8_t> tmp(a.size());
         for (int size : boxesFor(sigma)) {
             const int r = (size - 1) / 2;
-            boxPass(a, tmp, h, w, w, 1, r);
-            boxPass(tmp, a, w, h, 1, w, r);
+            if (r == 0)
+                continue;
+            blurRows(a, tmp, w, h, r);
+            blurColumns(tmp, a, w, h, r);
         }
     }
+    // Premultiplied colour for every alpha, looked up instead of computed per pixel.
+    std::array<QRgb, 256> shade{};
+    for (int i = 0; i < 256; ++i)
+        shade[i] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), int(std::lround(i * color.alphaF()))));
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    const int cr = color.red();
-    const int cg = color.green();
-    const int cb = color.blue();
-    const double ca = color.alphaF();
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int alpha = int(std::lround(a[std::size_t(y) * w + x] * ca));
-            line[x] = qPremultiply(qRgba(cr, cg, cb, alpha));
-        }
+        const std::uint8_t* in = a.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            line[x] = shade[in[x]];
     }
     return shadow;
 }
 
 // Dirty rectangles from a region, with neighbours joined where that wastes little: a region of
 // many slivers costs a tree walk each.
-std::vector<QRect> joinRects(const QRegion& region)
+template <class Rects> std::vector<QRect> joinRects(const Rects& rects)
 {
     std::vector<QRect> out;
     const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
-    for (QRect r : region) {
+    for (QRect r : rects) {
+        if (r.isEmpty())
+            continue;
         for (bool merged = true; merged;) {
             merged = false;
             for (auto it = out.begin(); it != out.end(); ++it) {
@@ -211,6 +238,57 @@ std::vector<QRect> joinRects(const QRegion& region)
     return out;
 }
 
+// The segments of `path` whose control points come near `area`. Qt strokes a whole path even when
+// only a sliver of it is inside the clip, and a long stroke with round joins costs a millisecond;
+// the segments left out are farther from the area than the pen reaches, so the picture is the same.
+QPainterPath segmentsNear(const QPainterPath& path, const QRectF& area)
+{
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    QPointF last;
+    bool open = false;
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            last = e;
+            open = false;
+            continue;
+        }
+        const bool curve = e.isCurveTo() && i + 2 < n;
+        const QPointF end = curve ? QPointF(path.elementAt(i + 2)) : QPointF(e);
+        double x0 = std::min(last.x(), end.x());
+        double x1 = std::max(last.x(), end.x());
+        double y0 = std::min(last.y(), end.y());
+        double y1 = std::max(last.y(), end.y());
+        if (curve) {
+            for (int k = 0; k < 2; ++k) {
+                const QPointF c = path.elementAt(i + k);
+                x0 = std::min(x0, c.x());
+                x1 = std::max(x1, c.x());
+                y0 = std::min(y0, c.y());
+                y1 = std::max(y1, c.y());
+            }
+        }
+        const bool near = x1 >= area.left() && x0 <= area.right() && y1 >= area.top() && y0 <= area.bottom();
+        if (near) {
+            if (!open)
+                out.moveTo(last);
+            open = true;
+            if (curve)
+                out.cubicTo(path.elementAt(i), path.elementAt(i + 1), end);
+            else
+                out.lineTo(end);
+        } else {
+            open = false;
+        }
+        last = end;
+        if (curve)
+            i += 2;
+    }
+    return out;
+}
+
 } // namespace
 
 LayerRenderer::LayerRenderer(const Clock& clock) : clock_(clock) {}
@@ -224,6 +302,7 @@ void LayerRenderer::setTarget(QSize pixels, double devicePixelRatio)
     dpr_ = dpr;
     full_ = true;
     rasters_.clear();
+    rasterBytes_ = 0;
 }
 
 QRect LayerRenderer::deviceRect(const QTransform& t, const QRectF& local) const
@@ -233,7 +312,7 @@ QRect LayerRenderer::deviceRect(const QTransform& t, const QRectF& local) const
 }
 
 LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& parent, double parentOpacity, int& order,
-                                          QRegion& dirty)
+                                          std::vector<QRect>& dirty)
 {
     Walked w;
     if (l.isHidden())
@@ -287,10 +366,10 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     const QRect ownClipped = own & targetRect;
     Record& rec = records_[l.id()];
     if (rec.frame == 0) {
-        dirty += ownClipped;
+        dirty.push_back(ownClipped);
     } else if (rec.key != key.h || rec.own != ownClipped) {
-        dirty += rec.own;
-        dirty += ownClipped;
+        dirty.push_back(rec.own);
+        dirty.push_back(ownClipped);
     }
     rec.global = global;
     rec.opacity = pres.opacity;
@@ -320,7 +399,7 @@ QRegion LayerRenderer::prepareFrame(Layer& root)
     now_ = clock_.now();
     settleAnimations(root, now_);
     ++frame_;
-    QRegion dirty;
+    std::vector<QRect> dirty;
     int order = 0;
     // The one flip: points with y upwards to pixels with y downwards.
     const QTransform base(dpr_, 0, 0, -dpr_, 0, target_.height());
@@ -330,8 +409,8 @@ QRegion LayerRenderer::prepareFrame(Layer& root)
             ++it;
             continue;
         }
-        dirty += it->second.own;
-        rasters_.erase(it->first);
+        dirty.push_back(it->second.own);
+        dropRaster(it->first);
         it = records_.erase(it);
     }
     const QRect targetRect(QPoint(0, 0), target_);
@@ -339,7 +418,11 @@ QRegion LayerRenderer::prepareFrame(Layer& root)
         full_ = false;
         return QRegion(targetRect);
     }
-    return dirty & targetRect;
+    // Joined first: a region built from dozens of overlapping rectangles costs more than the walk.
+    QRegion region;
+    for (const QRect& r : joinRects(dirty))
+        region += r & targetRect;
+    return region;
 }
 
 void LayerRenderer::paint(QPainter& p, const Layer& root, const QRegion& region)
@@ -361,6 +444,7 @@ void LayerRenderer::paint(QPainter& p, const Layer& root, const QRegion& region)
         drawTree(p, root, r, pixels, 1.0);
     }
     p.restore();
+    trimRasters();
 }
 
 QRegion LayerRenderer::render(Layer& root, QImage& image)
@@ -386,7 +470,7 @@ void LayerRenderer::drawTree(QPainter& p, const Layer& l, const QRect& cull, con
         return;
     const double opacity = inherited * rec.opacity;
     if (rec.shadowed) {
-        drawShadowed(p, l, rec, cull, shift, opacity);
+        drawShadowed(p, l, rec, shift, opacity);
         return;
     }
     if (rec.isolated) {
@@ -399,7 +483,7 @@ void LayerRenderer::drawTree(QPainter& p, const Layer& l, const QRect& cull, con
             QPainter sp(&scratch);
             sp.setRenderHints(p.renderHints());
             const QTransform toScratch = QTransform::fromTranslate(-area.x(), -area.y());
-            drawOwn(sp, l, rec.global * toScratch, 1.0);
+            drawOwn(sp, l, rec.global * toScratch, 1.0, rec.global, area);
             for (const auto& child : l.sublayers())
                 drawTree(sp, *child, area, toScratch, 1.0);
         }
@@ -408,18 +492,41 @@ void LayerRenderer::drawTree(QPainter& p, const Layer& l, const QRect& cull, con
         p.drawImage(area.topLeft(), scratch);
         return;
     }
-    drawOwn(p, l, rec.global * shift, opacity);
+    drawOwn(p, l, rec.global * shift, opacity, rec.global, cull);
     for (const auto& child : l.sublayers())
         drawTree(p, *child, cull, shift, opacity);
 }
 
-void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec, const QRect& cull,
-                                 const QTransform& shift, double opacity)
+void LayerRenderer::dropRaster(std::uint64_t id)
+{
+    const auto it = rasters_.find(id);
+    if (it == rasters_.end())
+        return;
+    rasterBytes_ -= it->second.image.sizeInBytes();
+    rasters_.erase(it);
+}
+
+void LayerRenderer::trimRasters()
+{
+    // Many large shadowed strokes could each hold a screenful of pixels; past the budget the ones
+    // not drawn for longest are dropped and drawn again if they are ever repainted.
+    while (rasterBytes_ > rasterBudget && !rasters_.empty()) {
+        auto oldest = rasters_.begin();
+        for (auto it = rasters_.begin(); it != rasters_.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        if (oldest->second.used == frame_)
+            break;
+        dropRaster(oldest->first);
+    }
+}
+
+void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec, const QTransform& shift,
+                                 double opacity)
 {
     // The raster is kept in pixels relative to the layer's whole-pixel position, so moving the layer
     // by whole pixels (the pointer does) reuses it; only a change inside it, a scale or a fractional
     // move draws it again.
-    Q_UNUSED(cull);
     const QPoint whole(int(std::lround(rec.global.dx())), int(std::lround(rec.global.dy())));
     const double sigma = l.shadowRadius() * deviceScale(rec.global) / 2;
     const int reach = int(std::ceil(3 * sigma)) + 1;
@@ -433,13 +540,14 @@ void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec,
     key.add(relative);
     Raster& raster = rasters_[l.id()];
     if (raster.image.isNull() || raster.key != key.h) {
+        rasterBytes_ -= raster.image.sizeInBytes();
         QImage content(area.size(), QImage::Format_ARGB32_Premultiplied);
         content.fill(Qt::transparent);
         {
             QPainter cp(&content);
             cp.setRenderHints(p.renderHints());
             const QTransform toImage = QTransform::fromTranslate(-area.x(), -area.y());
-            drawOwn(cp, l, rec.global * toImage, 1.0);
+            drawOwn(cp, l, rec.global * toImage, 1.0, rec.global, area);
             for (const auto& child : l.sublayers())
                 drawTree(cp, *child, area, toImage, 1.0);
         }
@@ -451,14 +559,17 @@ void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec,
         QPainter sp(&raster.image);
         sp.drawImage(0, 0, content);
         raster.key = key.h;
+        rasterBytes_ += raster.image.sizeInBytes();
         ++rasterBuilds_;
     }
+    raster.used = frame_;
     p.setTransform(shift);
     p.setOpacity(opacity);
     p.drawImage(relative.topLeft() + whole, raster.image);
 }
 
-void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& transform, double opacity) const
+void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& transform, double opacity,
+                            const QTransform& global, const QRect& cull) const
 {
     const Rect& b = l.bounds();
     const QRectF bounds(b.x, b.y, b.width, b.height);
@@ -502,7 +613,14 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
         static constexpr Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
         QPen pen(s.strokeColor(), s.lineWidth(), Qt::SolidLine, caps[int(s.lineCap())], joins[int(s.lineJoin())]);
         pen.setMiterLimit(miterLimit);
-        p.strokePath(s.path(), pen);
+        bool invertible = false;
+        const QTransform back = global.inverted(&invertible);
+        const double reach = s.lineWidth() * miterLimit;
+        const QRectF area = back.mapRect(QRectF(cull)).adjusted(-reach, -reach, reach, reach);
+        if (invertible && s.path().elementCount() > 8 && !area.contains(pb))
+            p.strokePath(segmentsNear(s.path(), area), pen);
+        else
+            p.strokePath(s.path(), pen);
     }
 }
 

@@ -68,6 +68,7 @@ private:
         QImage image;
         QPoint origin; // device position of the image at whole-pixel translation zero
         std::uint64_t key = 0;
+        std::uint64_t used = 0; // the frame that last drew it
     };
     struct Walked {
         bool visible = false;
@@ -76,11 +77,15 @@ private:
         std::uint64_t key = 0;
     };
 
-    Walked walk(const Layer& layer, const QTransform& parent, double parentOpacity, int& order, QRegion& dirty);
+    Walked walk(const Layer& layer, const QTransform& parent, double parentOpacity, int& order,
+                std::vector<QRect>& dirty);
     void drawTree(QPainter& p, const Layer& layer, const QRect& cull, const QTransform& shift, double inherited);
-    void drawOwn(QPainter& p, const Layer& layer, const QTransform& transform, double opacity) const;
-    void drawShadowed(QPainter& p, const Layer& layer, const Record& rec, const QRect& cull, const QTransform& shift,
-                      double opacity);
+    // `global` and `cull` (device pixels) tell what part of the layer can show at all.
+    void drawOwn(QPainter& p, const Layer& layer, const QTransform& transform, double opacity, const QTransform& global,
+                 const QRect& cull) const;
+    void drawShadowed(QPainter& p, const Layer& layer, const Record& rec, const QTransform& shift, double opacity);
+    void dropRaster(std::uint64_t id);
+    void trimRasters();
     QRect deviceRect(const QTransform& t, const QRectF& local) const;
 
     const Clock& clock_;
@@ -91,6 +96,8 @@ private:
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, Record> records_;
     std::unordered_map<std::uint64_t, Raster> rasters_;
+    static constexpr qsizetype rasterBudget = 192 * 1024 * 1024;
+    qsizetype rasterBytes_ = 0;
     int rasterBuilds_ = 0;
     std::vector<QRect> lastPainted_;
 };
