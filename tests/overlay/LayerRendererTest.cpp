@@ -275,6 +275,20 @@ TEST_F(Render, IncrementalFramesMatchAFullRepaint)
 {
     // Everything that changes between frames, drawn only in dirty rectangles, must end up exactly
     // as a renderer drawing the same tree from scratch.
+    // A long translucent marker stroke under everything: only its segments near a dirty
+    // rectangle are stroked again, and its overlaps must not darken where it was cut.
+    auto marker = ShapeLayer::make();
+    QPainterPath zigzag;
+    zigzag.moveTo(5, 50);
+    for (int i = 1; i <= 40; ++i)
+        zigzag.quadTo(QPointF(5 + i * 4.8 - 2, i % 2 ? 90 : 10), QPointF(5 + i * 4.8, i % 2 ? 80 : 20));
+    marker->setPath(zigzag);
+    marker->setFillColor(Qt::transparent);
+    marker->setStrokeColor(QColor(255, 204, 0, 77));
+    marker->setLineWidth(20);
+    marker->setLineCap(LineCap::round);
+    marker->setLineJoin(LineJoin::round);
+    root->addSublayer(marker);
     auto h = halo();
     h->setPosition({60, 50});
     root->addSublayer(h);
