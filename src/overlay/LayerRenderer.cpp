@@ -1,0 +1,627 @@
+#include "overlay/LayerRenderer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace brixol
+{
+
+namespace
+{
+
+// Joins of strokes reach out at most this many half widths (Qt's pen default is 2; the overlay's
+// strokes use round joins anyway).
+constexpr double miterLimit = 4;
+// Two dirty rectangles closer than this (in square pixels of waste) are painted as one.
+constexpr int joinSlack = 64 * 64;
+
+struct Hash {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+    void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
+    void add(int v) { add(std::uint64_t(std::int64_t(v))); }
+    void add(const QTransform& t)
+    {
+        add(t.m11());
+        add(t.m12());
+        add(t.m21());
+        add(t.m22());
+        add(t.dx());
+        add(t.dy());
+    }
+    void add(const QRect& r)
+    {
+        add(r.x());
+        add(r.y());
+        add(r.width());
+        add(r.height());
+    }
+};
+
+// A union that keeps zero-sized extents (a dot is a zero-length path whose caps still draw).
+struct Extent {
+    std::optional<QRectF> r;
+    void add(const QRectF& x)
+    {
+        if (!r) {
+            r = x;
+            return;
+        }
+        const double x0 = std::min(r->left(), x.left());
+        const double y0 = std::min(r->top(), x.top());
+        const double x1 = std::max(r->right(), x.right());
+        const double y1 = std::max(r->bottom(), x.bottom());
+        r = QRectF(x0, y0, x1 - x0, y1 - y0);
+    }
+};
+
+bool visible(const QColor& c)
+{
+    return c.isValid() && c.alpha() > 0;
+}
+
+// What the layer draws itself, in its own points, and in how many separate parts (several parts
+// under a partial opacity must be composed before they fade, or their overlaps show).
+std::pair<Extent, int> ownExtent(const Layer& l)
+{
+    Extent e;
+    int parts = 0;
+    const Rect& b = l.bounds();
+    const QRectF bounds(b.x, b.y, b.width, b.height);
+    if (visible(l.backgroundColor()) && !l.bounds().isEmpty()) {
+        e.add(bounds);
+        ++parts;
+    }
+    if (!l.contents().isNull() && !l.bounds().isEmpty()) {
+        e.add(bounds);
+        ++parts;
+    }
+    if (l.kind() == Layer::Kind::shape) {
+        const auto& s = static_cast<const ShapeLayer&>(l);
+        if (s.path().elementCount() > 0) {
+            const QRectF pb = s.path().boundingRect();
+            if (visible(s.fillColor())) {
+                e.add(pb);
+                ++parts;
+            }
+            if (visible(s.strokeColor()) && s.lineWidth() > 0) {
+                double pad = s.lineWidth() / 2;
+                if (s.lineJoin() == LineJoin::miter)
+                    pad *= miterLimit;
+                if (s.lineCap() == LineCap::square)
+                    pad = std::max(pad, s.lineWidth() / 2 * std::numbers::sqrt2);
+                e.add(pb.adjusted(-pad, -pad, pad, pad));
+                ++parts;
+            }
+        }
+    }
+    return {e, parts};
+}
+
+double deviceScale(const QTransform& t)
+{
+    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
+
+// The box widths whose three passes approximate a Gaussian of deviation sigma.
+std::array<int, 3> boxesFor(double sigma)
+{
+    const int n = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const double mIdeal = (12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4);
+    const int m = int(std::round(mIdeal));
+    std::array<int, 3> sizes{};
+    for (int i = 0; i < n; ++i)
+        sizes[i] = i < m ? wl : wu;
+    return sizes;
+}
+
+// Box blurs with zero beyond the edges; the running sums are divided by a fixed-point reciprocal.
+void blurRows(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& tmp, int w, int h, int radius)
+{
+    const int width = 2 * radius + 1;
+    const std::uint32_t mul = (1u << 16) / std::uint32_t(width);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = a.data() + std::size_t(y) * w;
+        std::uint8_t* out = tmp.data() + std::size_t(y) * w;
+        std::uint32_t sum = 0;
+        for (int i = 0; i < std::min(radius, w); ++i)
+            sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            if (x + radius < w)
+                sum += in[x + radius];
+            if (x - radius - 1 >= 0)
+                sum -= in[x - radius - 1];
+            out[x] = std::uint8_t(std::min<std::uint32_t>((sum * mul + (1u << 15)) >> 16, 255));
+        }
+    }
+}
+
+// Columns a whole row at a time, so memory is read in order.
+void blurColumns(std::vector<std::uint8_t>& tmp, std::vector<std::uint8_t>& a, int w, int h, int radius)
+{
+    const int width = 2 * radius + 1;
+    const std::uint32_t mul = (1u << 16) / std::uint32_t(width);
+    std::vector<std::uint32_t> sum(std::size_t(w), 0);
+    const auto row = [&](int y) { return tmp.data() + std::size_t(y) * w; };
+    for (int y = 0; y < std::min(radius, h); ++y)
+        for (int x = 0; x < w; ++x)
+            sum[x] += row(y)[x];
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h) {
+            const std::uint8_t* add = row(y + radius);
+            for (int x = 0; x < w; ++x)
+                sum[x] += add[x];
+        }
+        if (y - radius - 1 >= 0) {
+            const std::uint8_t* sub = row(y - radius - 1);
+            for (int x = 0; x < w; ++x)
+                sum[x] -= sub[x];
+        }
+        std::uint8_t* out = a.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = std::uint8_t(std::min<std::uint32_t>((sum[x] * mul + (1u << 15)) >> 16, 255));
+    }
+}
+
+// The shadow of `content`: its alpha moved by `offset`, blurred, in `color`.
+QImage shadowOf(const QImage& content, QPoint offset, double sigma, QColor color)
+{
+    const int w = content.width();
+    const int h = content.height();
+    std::vector<std::uint8_t> a(std::size_t(w) * h, 0);
+    const int x0 = std::max(0, offset.x());
+    const int x1 = std::min(w, w + offset.x());
+    for (int y = std::max(0, offset.y()); y < std::min(h, h + offset.y()); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(content.constScanLine(y - offset.y()));
+        std::uint8_t* out = a.data() + std::size_t(y) * w;
+        for (int x = x0; x < x1; ++x)
+            out[x] = std::uint8_t(qAlpha(line[x - offset.x()]));
+    }
+    if (sigma >= 0.3) {
+        std::vector<std::uint8_t> tmp(a.size());
+        for (int size : boxesFor(sigma)) {
+            const int r = (size - 1) / 2;
+            if (r == 0)
+                continue;
+            blurRows(a, tmp, w, h, r);
+            blurColumns(tmp, a, w, h, r);
+        }
+    }
+    // Premultiplied colour for every alpha, looked up instead of computed per pixel.
+    std::array<QRgb, 256> shade{};
+    for (int i = 0; i < 256; ++i)
+        shade[i] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), int(std::lround(i * color.alphaF()))));
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        const std::uint8_t* in = a.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            line[x] = shade[in[x]];
+    }
+    return shadow;
+}
+
+// Dirty rectangles from a region, with neighbours joined where that wastes little: a region of
+// many slivers costs a tree walk each.
+template <class Rects> std::vector<QRect> joinRects(const Rects& rects)
+{
+    std::vector<QRect> out;
+    const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    for (QRect r : rects) {
+        if (r.isEmpty())
+            continue;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = out.begin(); it != out.end(); ++it) {
+                const QRect u = r | *it;
+                if (area(u) <= area(r) + area(*it) + joinSlack) {
+                    r = u;
+                    out.erase(it);
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The segments of `path` whose control points come near `area`. Qt strokes a whole path even when
+// only a sliver of it is inside the clip, and a long stroke with round joins costs a millisecond;
+// the segments left out are farther from the area than the pen reaches, so the picture is the same.
+QPainterPath segmentsNear(const QPainterPath& path, const QRectF& area)
+{
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    QPointF last;
+    bool open = false;
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            last = e;
+            open = false;
+            continue;
+        }
+        const bool curve = e.isCurveTo() && i + 2 < n;
+        const QPointF end = curve ? QPointF(path.elementAt(i + 2)) : QPointF(e);
+        double x0 = std::min(last.x(), end.x());
+        double x1 = std::max(last.x(), end.x());
+        double y0 = std::min(last.y(), end.y());
+        double y1 = std::max(last.y(), end.y());
+        if (curve) {
+            for (int k = 0; k < 2; ++k) {
+                const QPointF c = path.elementAt(i + k);
+                x0 = std::min(x0, c.x());
+                x1 = std::max(x1, c.x());
+                y0 = std::min(y0, c.y());
+                y1 = std::max(y1, c.y());
+            }
+        }
+        const bool near = x1 >= area.left() && x0 <= area.right() && y1 >= area.top() && y0 <= area.bottom();
+        if (near) {
+            if (!open)
+                out.moveTo(last);
+            open = true;
+            if (curve)
+                out.cubicTo(path.elementAt(i), path.elementAt(i + 1), end);
+            else
+                out.lineTo(end);
+        } else {
+            open = false;
+        }
+        last = end;
+        if (curve)
+            i += 2;
+    }
+    return out;
+}
+
+} // namespace
+
+LayerRenderer::LayerRenderer(const Clock& clock) : clock_(clock) {}
+
+void LayerRenderer::setTarget(QSize pixels, double devicePixelRatio)
+{
+    const double dpr = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    if (pixels == target_ && dpr == dpr_)
+        return;
+    target_ = pixels;
+    dpr_ = dpr;
+    full_ = true;
+    rasters_.clear();
+    rasterBytes_ = 0;
+}
+
+QRect LayerRenderer::deviceRect(const QTransform& t, const QRectF& local) const
+{
+    // A pixel more on every side for antialiasing, which reaches half a pixel out.
+    return t.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& parent, double parentOpacity, int& order,
+                                          std::vector<QRect>& dirty)
+{
+    Walked w;
+    if (l.isHidden())
+        return w;
+    const Presentation pres = l.presentation(now_);
+    if (!(pres.opacity > 0))
+        return w;
+    const Rect& b = l.bounds();
+    const double ax = b.x + l.anchorPoint().x * b.width;
+    const double ay = b.y + l.anchorPoint().y * b.height;
+    const QTransform local(pres.scaleX, 0, 0, pres.scaleY, l.position().x - pres.scaleX * ax,
+                           l.position().y - pres.scaleY * ay);
+    const QTransform global = local * parent;
+    const double opacity = parentOpacity * pres.opacity;
+    const int paintOrder = order++;
+
+    const auto [extent, parts] = ownExtent(l);
+    QRect own = extent.r ? deviceRect(global, *extent.r) : QRect();
+    QRect subtree = own;
+    Hash inner;
+    inner.add(l.id());
+    inner.add(l.contentRevision());
+    bool childShown = false;
+    for (const auto& child : l.sublayers()) {
+        const Walked cw = walk(*child, global, opacity, order, dirty);
+        if (!cw.visible)
+            continue;
+        childShown = true;
+        subtree |= cw.subtreeUnclipped;
+        inner.add(cw.key);
+    }
+
+    const bool shadowed = l.hasShadow() && !subtree.isEmpty();
+    if (shadowed) {
+        const double sigma = l.shadowRadius() * deviceScale(global) / 2;
+        const int reach = int(std::ceil(3 * sigma)) + 1;
+        const QPointF shift = global.map(QPointF(l.shadowOffset().x, l.shadowOffset().y)) - global.map(QPointF(0, 0));
+        const QRect shadow = subtree.translated(shift.toPoint()).adjusted(-reach, -reach, reach, reach);
+        own = subtree | shadow;
+        subtree = own;
+    }
+
+    Hash key;
+    key.add(l.contentRevision());
+    key.add(global);
+    key.add(opacity);
+    key.add(paintOrder);
+    key.add(shadowed ? inner.h : 0);
+
+    const QRect targetRect(QPoint(0, 0), target_);
+    const QRect ownClipped = own & targetRect;
+    Record& rec = records_[l.id()];
+    if (rec.frame == 0) {
+        dirty.push_back(ownClipped);
+    } else if (rec.key != key.h || rec.own != ownClipped) {
+        dirty.push_back(rec.own);
+        dirty.push_back(ownClipped);
+    }
+    rec.global = global;
+    rec.opacity = pres.opacity;
+    rec.own = ownClipped;
+    rec.ownUnclipped = own;
+    rec.subtree = subtree;
+    rec.key = key.h;
+    rec.contentKey = inner.h;
+    rec.frame = frame_;
+    rec.shadowed = shadowed;
+    rec.isolated = !shadowed && pres.opacity < 1 && (parts > 1 || childShown);
+
+    Hash outer;
+    outer.add(inner.h);
+    outer.add(l.placementRevision());
+    outer.add(pres.opacity);
+    outer.add(pres.scaleX);
+    outer.add(pres.scaleY);
+    w.visible = true;
+    w.subtreeUnclipped = subtree;
+    w.key = outer.h;
+    return w;
+}
+
+QRegion LayerRenderer::prepareFrame(Layer& root)
+{
+    now_ = clock_.now();
+    settleAnimations(root, now_);
+    ++frame_;
+    std::vector<QRect> dirty;
+    int order = 0;
+    // The one flip: points with y upwards to pixels with y downwards.
+    const QTransform base(dpr_, 0, 0, -dpr_, 0, target_.height());
+    walk(root, base, 1.0, order, dirty);
+    for (auto it = records_.begin(); it != records_.end();) {
+        if (it->second.frame == frame_) {
+            ++it;
+            continue;
+        }
+        dirty.push_back(it->second.own);
+        dropRaster(it->first);
+        it = records_.erase(it);
+    }
+    const QRect targetRect(QPoint(0, 0), target_);
+    if (full_) {
+        full_ = false;
+        return QRegion(targetRect);
+    }
+    // Joined first: a region built from dozens of overlapping rectangles costs more than the walk.
+    QRegion region;
+    for (const QRect& r : joinRects(dirty))
+        region += r & targetRect;
+    return region;
+}
+
+void LayerRenderer::paint(QPainter& p, const Layer& root, const QRegion& region)
+{
+    lastPainted_ = joinRects(region);
+    p.save();
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // The painter of a high-density surface already scales points to pixels; everything here is
+    // in pixels, so undo that.
+    const double deviceRatio = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    const QTransform pixels = QTransform::fromScale(1 / deviceRatio, 1 / deviceRatio);
+    for (const QRect& r : lastPainted_) {
+        p.setTransform(pixels);
+        p.setOpacity(1);
+        p.setClipRect(r);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawTree(p, root, r, pixels, 1.0);
+    }
+    p.restore();
+    trimRasters();
+}
+
+QRegion LayerRenderer::render(Layer& root, QImage& image)
+{
+    setTarget(image.size(), image.devicePixelRatio());
+    const QRegion region = prepareFrame(root);
+    if (!region.isEmpty()) {
+        QPainter p(&image);
+        paint(p, root, region);
+    } else {
+        lastPainted_.clear();
+    }
+    return region;
+}
+
+void LayerRenderer::drawTree(QPainter& p, const Layer& l, const QRect& cull, const QTransform& shift, double inherited)
+{
+    const auto it = records_.find(l.id());
+    if (it == records_.end() || it->second.frame != frame_)
+        return;
+    const Record& rec = it->second;
+    if (!rec.subtree.intersects(cull))
+        return;
+    const double opacity = inherited * rec.opacity;
+    if (rec.shadowed) {
+        drawShadowed(p, l, rec, shift, opacity);
+        return;
+    }
+    if (rec.isolated) {
+        const QRect area = rec.subtree & cull;
+        if (area.isEmpty())
+            return;
+        QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        {
+            QPainter sp(&scratch);
+            sp.setRenderHints(p.renderHints());
+            const QTransform toScratch = QTransform::fromTranslate(-area.x(), -area.y());
+            drawOwn(sp, l, rec.global * toScratch, 1.0, rec.global, area);
+            for (const auto& child : l.sublayers())
+                drawTree(sp, *child, area, toScratch, 1.0);
+        }
+        p.setTransform(shift);
+        p.setOpacity(opacity);
+        p.drawImage(area.topLeft(), scratch);
+        return;
+    }
+    drawOwn(p, l, rec.global * shift, opacity, rec.global, cull);
+    for (const auto& child : l.sublayers())
+        drawTree(p, *child, cull, shift, opacity);
+}
+
+void LayerRenderer::dropRaster(std::uint64_t id)
+{
+    const auto it = rasters_.find(id);
+    if (it == rasters_.end())
+        return;
+    rasterBytes_ -= it->second.image.sizeInBytes();
+    rasters_.erase(it);
+}
+
+void LayerRenderer::trimRasters()
+{
+    // Many large shadowed strokes could each hold a screenful of pixels; past the budget the ones
+    // not drawn for longest are dropped and drawn again if they are ever repainted.
+    while (rasterBytes_ > rasterBudget && !rasters_.empty()) {
+        auto oldest = rasters_.begin();
+        for (auto it = rasters_.begin(); it != rasters_.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        if (oldest->second.used == frame_)
+            break;
+        dropRaster(oldest->first);
+    }
+}
+
+void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec, const QTransform& shift,
+                                 double opacity)
+{
+    // The raster is kept in pixels relative to the layer's whole-pixel position, so moving the layer
+    // by whole pixels (the pointer does) reuses it; only a change inside it, a scale or a fractional
+    // move draws it again.
+    const QPoint whole(int(std::lround(rec.global.dx())), int(std::lround(rec.global.dy())));
+    const double sigma = l.shadowRadius() * deviceScale(rec.global) / 2;
+    const int reach = int(std::ceil(3 * sigma)) + 1;
+    const QRect area = rec.ownUnclipped & QRect(QPoint(0, 0), target_).adjusted(-reach, -reach, reach, reach);
+    if (area.isEmpty())
+        return;
+    const QRect relative = area.translated(-whole);
+    Hash key;
+    key.add(rec.contentKey);
+    key.add(rec.global * QTransform::fromTranslate(-whole.x(), -whole.y()));
+    key.add(relative);
+    Raster& raster = rasters_[l.id()];
+    if (raster.image.isNull() || raster.key != key.h) {
+        rasterBytes_ -= raster.image.sizeInBytes();
+        QImage content(area.size(), QImage::Format_ARGB32_Premultiplied);
+        content.fill(Qt::transparent);
+        {
+            QPainter cp(&content);
+            cp.setRenderHints(p.renderHints());
+            const QTransform toImage = QTransform::fromTranslate(-area.x(), -area.y());
+            drawOwn(cp, l, rec.global * toImage, 1.0, rec.global, area);
+            for (const auto& child : l.sublayers())
+                drawTree(cp, *child, area, toImage, 1.0);
+        }
+        const QPointF offset =
+            rec.global.map(QPointF(l.shadowOffset().x, l.shadowOffset().y)) - rec.global.map(QPointF(0, 0));
+        QColor color = l.shadowColor();
+        color.setAlphaF(color.alphaF() * l.shadowOpacity());
+        raster.image = shadowOf(content, offset.toPoint(), sigma, color);
+        QPainter sp(&raster.image);
+        sp.drawImage(0, 0, content);
+        raster.key = key.h;
+        rasterBytes_ += raster.image.sizeInBytes();
+        ++rasterBuilds_;
+    }
+    raster.used = frame_;
+    p.setTransform(shift);
+    p.setOpacity(opacity);
+    p.drawImage(relative.topLeft() + whole, raster.image);
+}
+
+void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& transform, double opacity,
+                            const QTransform& global, const QRect& cull) const
+{
+    const Rect& b = l.bounds();
+    const QRectF bounds(b.x, b.y, b.width, b.height);
+    p.setTransform(transform);
+    p.setOpacity(opacity);
+    if (visible(l.backgroundColor()) && !b.isEmpty())
+        p.fillRect(bounds, l.backgroundColor());
+    if (!l.contents().isNull() && !b.isEmpty()) {
+        // Images are stored top row first; the layer's y grows upwards, so turn the image over
+        // within the bounds before the flip at the root turns it back.
+        const QImage& img = l.contents();
+        const Rect& cr = l.contentsRect();
+        const QRectF source(cr.x * img.width(), (1 - cr.y - cr.height) * img.height(), cr.width * img.width(),
+                            cr.height * img.height());
+        p.setTransform(QTransform(1, 0, 0, -1, 0, b.y + b.maxY()) * transform);
+        p.drawImage(bounds, img, source);
+        p.setTransform(transform);
+    }
+    if (l.kind() != Layer::Kind::shape)
+        return;
+    const auto& s = static_cast<const ShapeLayer&>(l);
+    if (s.path().elementCount() == 0)
+        return;
+    if (visible(s.fillColor()))
+        p.fillPath(s.path(), s.fillColor());
+    if (visible(s.strokeColor()) && s.lineWidth() > 0) {
+        const QRectF pb = s.path().boundingRect();
+        if (pb.width() == 0 && pb.height() == 0 && s.lineCap() != LineCap::butt) {
+            // Qt drops zero-length segments, but their caps are the dot a click draws.
+            const double r = s.lineWidth() / 2;
+            const QRectF cap(pb.center() - QPointF(r, r), QSizeF(2 * r, 2 * r));
+            QPainterPath dot;
+            if (s.lineCap() == LineCap::round)
+                dot.addEllipse(cap);
+            else
+                dot.addRect(cap);
+            p.fillPath(dot, s.strokeColor());
+            return;
+        }
+        static constexpr Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::RoundCap, Qt::SquareCap};
+        static constexpr Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
+        QPen pen(s.strokeColor(), s.lineWidth(), Qt::SolidLine, caps[int(s.lineCap())], joins[int(s.lineJoin())]);
+        pen.setMiterLimit(miterLimit);
+        bool invertible = false;
+        const QTransform back = global.inverted(&invertible);
+        const double reach = s.lineWidth() * miterLimit;
+        const QRectF area = back.mapRect(QRectF(cull)).adjusted(-reach, -reach, reach, reach);
+        if (invertible && s.path().elementCount() > 8 && !area.contains(pb))
+            p.strokePath(segmentsNear(s.path(), area), pen);
+        else
+            p.strokePath(s.path(), pen);
+    }
+}
+
+} // namespace brixol

@@ -1,0 +1,392 @@
+#include "overlay/LayerRenderer.h"
+#include "platform/fake/Fakes.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace brixol;
+
+namespace
+{
+
+const QColor accent(0, 122, 255);
+const QColor edge(255, 255, 255);
+
+std::shared_ptr<ShapeLayer> circle(double r, double w, double h, QColor stroke, double width)
+{
+    auto l = ShapeLayer::make();
+    l->setFrame({0, 0, w, h});
+    QPainterPath path;
+    path.addEllipse(QRectF(w / 2 - r, h / 2 - r, 2 * r, 2 * r));
+    l->setPath(path);
+    l->setFillColor(Qt::transparent);
+    l->setStrokeColor(stroke);
+    l->setLineWidth(width);
+    return l;
+}
+
+// A halo as the pointer effects build it: a shadowed container with an outlined ring.
+std::shared_ptr<Layer> halo(double r = 22)
+{
+    const double s = 2 * r + 16;
+    auto l = Layer::make();
+    l->setBounds({0, 0, s, s});
+    l->setShadowColor(Qt::black);
+    l->setShadowOpacity(0.22);
+    l->setShadowRadius(6);
+    l->setShadowOffset({0, -2});
+    l->addSublayer(circle(r, s, s, edge, 7));
+    l->addSublayer(circle(r, s, s, accent, 3.5));
+    return l;
+}
+
+std::shared_ptr<Layer> box(Rect frame, QColor colour)
+{
+    auto l = Layer::make();
+    l->setFrame(frame);
+    l->setBackgroundColor(colour);
+    return l;
+}
+
+// Pixel (x, y) of the image, x right and y up from the bottom-left corner, like the layers.
+QColor at(const QImage& img, int x, int y)
+{
+    return img.pixelColor(x, img.height() - 1 - y);
+}
+
+bool near(QColor a, QColor b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+class Render : public ::testing::Test
+{
+protected:
+    Render()
+    {
+        root->setFrame({0, 0, 200, 100});
+        image.fill(Qt::transparent);
+    }
+
+    QRegion frame() { return renderer.render(*root, image); }
+
+    // What a renderer that has never seen the tree draws: the reference for incremental frames.
+    QImage fresh()
+    {
+        QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        LayerRenderer other(clock);
+        other.render(*root, out);
+        return out;
+    }
+
+    FakeClock clock;
+    LayerRenderer renderer{clock};
+    std::shared_ptr<Layer> root = Layer::make();
+    QImage image{200, 100, QImage::Format_ARGB32_Premultiplied};
+};
+
+} // namespace
+
+TEST_F(Render, FlipsYOnceAtTheRoot)
+{
+    // Geometry: a box 10 points above the bottom edge is 10 pixels above the image's last row.
+    root->addSublayer(box({10, 10, 20, 20}, Qt::red));
+
+    // Contents: the image's top row stays on top, and the contents rectangle counts from the
+    // image's bottom-left corner.
+    QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixelColor(0, 0, Qt::green); // top left
+    picture.setPixelColor(1, 0, Qt::green);
+    picture.setPixelColor(0, 1, Qt::blue); // bottom left
+    picture.setPixelColor(1, 1, Qt::yellow);
+    auto whole = Layer::make();
+    whole->setFrame({60, 10, 40, 40});
+    whole->setContents(picture);
+    auto quarter = Layer::make();
+    quarter->setFrame({120, 10, 40, 40});
+    quarter->setContents(picture);
+    quarter->setContentsRect({0, 0, 0.5, 0.5});
+    root->addSublayer(whole);
+    root->addSublayer(quarter);
+
+    frame();
+    EXPECT_EQ(image.pixelColor(15, 100 - 15), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(15, 15).alpha(), 0);
+    EXPECT_EQ(at(image, 20, 20), QColor(Qt::red));
+    EXPECT_EQ(at(image, 20, 35).alpha(), 0);
+
+    EXPECT_EQ(at(image, 65, 45), QColor(Qt::green));
+    EXPECT_EQ(at(image, 65, 15), QColor(Qt::blue));
+    EXPECT_EQ(at(image, 125, 45), QColor(Qt::blue));
+    EXPECT_EQ(at(image, 155, 15), QColor(Qt::blue));
+}
+
+TEST_F(Render, HaloRingColoursRadiusAndShadow)
+{
+    auto h = halo();
+    h->setPosition({100, 50});
+    root->addSublayer(h);
+    frame();
+
+    // The accent line is 3.5 points wide on the radius, with 1.75 points of edge colour each side.
+    EXPECT_TRUE(near(at(image, 100 + 22, 50), accent)) << at(image, 122, 50).name(QColor::HexArgb).toStdString();
+    EXPECT_TRUE(near(at(image, 100 - 22, 50), accent));
+    EXPECT_TRUE(near(at(image, 100, 50 + 22), accent));
+    EXPECT_TRUE(near(at(image, 100 + 24, 50), edge));
+    EXPECT_TRUE(near(at(image, 100 + 19, 50), edge));
+    // Inside the ring only the faint edge of its shadow.
+    EXPECT_EQ(at(image, 100, 50).alpha(), 0);
+    EXPECT_LT(at(image, 100 + 12, 50).alpha(), 8);
+
+    // The shadow falls downwards: darker just below the ring than just above it.
+    const QColor below = at(image, 100, 50 - 22 - 6);
+    const QColor above = at(image, 100, 50 + 22 + 6);
+    EXPECT_GT(below.alpha(), above.alpha());
+    EXPECT_GT(below.alpha(), 0);
+    EXPECT_LT(below.alpha(), 60);
+    EXPECT_EQ(below.red(), 0);
+}
+
+TEST_F(Render, SpotlightHoleAndDim)
+{
+    auto spot = ShapeLayer::make();
+    spot->setEvenOddFill(true);
+    spot->setFillColor(QColor::fromRgbF(0.05f, 0.05f, 0.1f, 0.5f));
+    QPainterPath path;
+    path.addRect(0, 0, 200, 100);
+    path.addEllipse(QRectF(120 - 30, 40 - 30, 60, 60));
+    spot->setPath(path);
+    root->addSublayer(spot);
+    frame();
+
+    EXPECT_EQ(at(image, 120, 40).alpha(), 0);
+    EXPECT_EQ(at(image, 120 + 27, 40).alpha(), 0);
+    for (QPoint p : {QPoint(5, 5), QPoint(195, 95), QPoint(120 + 33, 40), QPoint(50, 40)})
+        EXPECT_NEAR(at(image, p.x(), p.y()).alpha(), 128, 1) << p.x() << "," << p.y();
+}
+
+TEST_F(Render, GroupOpacityAppliesToTheGroupAsAWhole)
+{
+    // Two overlapping opaque squares in a half-transparent container: the overlap is no darker.
+    auto group = Layer::make();
+    group->setFrame({0, 0, 200, 100});
+    group->setOpacity(0.5);
+    group->addSublayer(box({10, 10, 40, 40}, Qt::red));
+    group->addSublayer(box({30, 10, 40, 40}, Qt::red));
+    root->addSublayer(group);
+
+    // A ring with fill and stroke fading as one layer: the stroke does not show through the fill.
+    auto disc = circle(20, 60, 60, Qt::red, 6);
+    disc->setFillColor(Qt::red);
+    disc->setPosition({140, 50});
+    disc->setOpacity(0.5);
+    root->addSublayer(disc);
+
+    frame();
+    EXPECT_NEAR(at(image, 20, 20).alpha(), 128, 1);
+    EXPECT_NEAR(at(image, 40, 20).alpha(), 128, 1);
+    EXPECT_NEAR(at(image, 60, 20).alpha(), 128, 1);
+    EXPECT_NEAR(at(image, 140 + 19, 50).alpha(), 128, 1);
+    EXPECT_NEAR(at(image, 140, 50).alpha(), 128, 1);
+
+    // Without the group each square fades on its own and the overlap is darker.
+    group->setOpacity(1);
+    for (const auto& l : group->sublayers())
+        l->setOpacity(0.5);
+    frame();
+    EXPECT_NEAR(at(image, 20, 20).alpha(), 128, 1);
+    EXPECT_NEAR(at(image, 40, 20).alpha(), 191, 1);
+}
+
+TEST_F(Render, UnchangedFrameRepaintsNothing)
+{
+    auto h = halo();
+    h->setPosition({100, 50});
+    root->addSublayer(h);
+    auto trail = ShapeLayer::make();
+    QPainterPath line;
+    line.moveTo(10, 10);
+    line.lineTo(40, 30);
+    trail->setPath(line);
+    trail->setStrokeColor(accent);
+    trail->setLineWidth(4);
+    root->addSublayer(trail);
+
+    EXPECT_EQ(frame(), QRegion(0, 0, 200, 100)); // the first frame draws everything
+    clock.t += 1.0 / 120;
+    // The tick sets everything again to the same values.
+    h->setPosition({100, 50});
+    trail->setPath(line);
+    trail->setHidden(false);
+    EXPECT_TRUE(frame().isEmpty());
+    EXPECT_TRUE(renderer.lastPaintedRects().empty());
+}
+
+TEST_F(Render, DirtyRectanglesOfMovedScaledAndShadowedLayers)
+{
+    auto plain = box({10, 10, 20, 20}, Qt::red);
+    root->addSublayer(plain);
+    auto h = halo();
+    h->setPosition({140, 50});
+    root->addSublayer(h);
+    frame();
+
+    // A move repaints where the layer was and where it is, and nothing far away.
+    plain->setPosition({50, 20});
+    QRegion dirty = frame();
+    EXPECT_TRUE(dirty.contains(QRect(10, 100 - 30, 20, 20)));
+    EXPECT_TRUE(dirty.contains(QRect(40, 100 - 30, 20, 20)));
+    EXPECT_FALSE(dirty.contains(QPoint(100, 50)));
+    EXPECT_LT(dirty.boundingRect().width(), 60);
+
+    // A shadowed layer's dirty area includes its shadow, which reaches below it.
+    h->setPosition({141, 50});
+    dirty = frame();
+    const QRect ring(141 - 30, 100 - 50 - 30, 60, 60);
+    EXPECT_TRUE(dirty.contains(ring));
+    EXPECT_TRUE(dirty.contains(QPoint(141, 100 - 50 + 30 + 2 + 8))); // 2 down, blurred 9 px
+    EXPECT_FALSE(dirty.contains(QPoint(50, 50)));
+
+    // An animated scale grows the dirty area with the picture, and shrinking back clears it.
+    h->addAnimation(Animation::basic(AnimatedProperty::scale, 1, 1.5, 1.0), "pop", clock);
+    clock.t += 0.5;
+    dirty = frame();
+    const QRect grown(141 - 37, 100 - 50 - 37, 74, 74); // 1.25 x 60 around the centre
+    EXPECT_TRUE(dirty.contains(grown));
+    clock.t += 1.0;
+    dirty = frame();
+    EXPECT_TRUE(dirty.contains(grown));
+    EXPECT_TRUE(frame().isEmpty());
+
+    // A layer hidden or removed is erased.
+    plain->setHidden(true);
+    EXPECT_TRUE(frame().contains(QRect(40, 100 - 30, 20, 20)));
+    plain->setHidden(false);
+    frame();
+    plain->removeFromSuperlayer();
+    EXPECT_TRUE(frame().contains(QRect(40, 100 - 30, 20, 20)));
+    EXPECT_EQ(at(image, 50, 20).alpha(), 0);
+}
+
+TEST_F(Render, IncrementalFramesMatchAFullRepaint)
+{
+    // Everything that changes between frames, drawn only in dirty rectangles, must end up exactly
+    // as a renderer drawing the same tree from scratch.
+    // A long translucent marker stroke under everything: only its segments near a dirty
+    // rectangle are stroked again, and its overlaps must not darken where it was cut.
+    auto marker = ShapeLayer::make();
+    QPainterPath zigzag;
+    zigzag.moveTo(5, 50);
+    for (int i = 1; i <= 40; ++i)
+        zigzag.quadTo(QPointF(5 + i * 4.8 - 2, i % 2 ? 90 : 10), QPointF(5 + i * 4.8, i % 2 ? 80 : 20));
+    marker->setPath(zigzag);
+    marker->setFillColor(Qt::transparent);
+    marker->setStrokeColor(QColor(255, 204, 0, 77));
+    marker->setLineWidth(20);
+    marker->setLineCap(LineCap::round);
+    marker->setLineJoin(LineJoin::round);
+    root->addSublayer(marker);
+    auto h = halo();
+    h->setPosition({60, 50});
+    root->addSublayer(h);
+    std::vector<std::shared_ptr<ShapeLayer>> trail;
+    for (int i = 0; i < 6; ++i) {
+        auto seg = ShapeLayer::make();
+        seg->setStrokeColor(accent);
+        seg->setFillColor(Qt::transparent);
+        seg->setLineCap(LineCap::round);
+        root->insertSublayerBelow(seg, *h);
+        trail.push_back(seg);
+    }
+    auto burst = Layer::make();
+    burst->setBounds({0, 0, 60, 60});
+    burst->setOpacity(0);
+    burst->addSublayer(circle(22, 60, 60, accent, 3.5));
+    const auto drawTrail = [&](double x) {
+        for (int i = 0; i < 6; ++i) {
+            QPainterPath p;
+            p.moveTo(x + i * 8, 20 + i * 3);
+            p.lineTo(x + i * 8 + 8, 23 + i * 3);
+            trail[i]->setPath(p);
+            trail[i]->setLineWidth(1 + i);
+            trail[i]->setOpacity(0.15 * (i + 1));
+        }
+    };
+
+    for (int step = 0; step < 24; ++step) {
+        clock.t += 1.0 / 120;
+        h->setPosition({60.0 + step * 3, 50.0 + step % 5});
+        drawTrail(10.0 + step * 3);
+        if (step == 3) {
+            burst->setPosition({120, 40});
+            root->addSublayer(burst);
+            burst->addAnimation(
+                Animation::group({Animation::basic(AnimatedProperty::scale, 0.5, 2.1, 0),
+                                  Animation::keyframe(AnimatedProperty::opacity, {0, 1, 0}, {0, 0.15, 1}, 0)},
+                                 0.1)
+                    .setTiming(TimingCurve::cubic(0.2, 0.8, 0.3, 1.0))
+                    .setCompletion([&](bool) { burst->removeFromSuperlayer(); }),
+                "burst", clock);
+        }
+        if (step == 8)
+            h->sublayers()[1]->removeFromSuperlayer();
+        if (step == 12)
+            trail[2]->setHidden(true);
+        frame();
+        ASSERT_EQ(image, fresh()) << "step " << step;
+    }
+    EXPECT_FALSE(burst->hasSuperlayer());
+}
+
+TEST_F(Render, ShadowRasterIsReusedWhileTheLayerOnlyMoves)
+{
+    auto h = halo();
+    h->setPosition({60, 50});
+    root->addSublayer(h);
+    frame();
+    const int built = renderer.rasterBuilds();
+    for (int i = 1; i <= 10; ++i) {
+        h->setPosition({60.0 + i, 50.0 - i});
+        frame();
+    }
+    EXPECT_EQ(renderer.rasterBuilds(), built);
+
+    static_cast<ShapeLayer&>(*h->sublayers()[1]).setStrokeColor(Qt::red);
+    frame();
+    EXPECT_EQ(renderer.rasterBuilds(), built + 1);
+    EXPECT_TRUE(near(at(image, 70 + 22, 40), Qt::red));
+}
+
+TEST_F(Render, DevicePixelRatioScalesPointsToPixels)
+{
+    QImage hidpi(400, 200, QImage::Format_ARGB32_Premultiplied);
+    hidpi.setDevicePixelRatio(2);
+    hidpi.fill(Qt::transparent);
+    root->addSublayer(box({10, 10, 20, 20}, Qt::red));
+    renderer.render(*root, hidpi);
+    EXPECT_EQ(hidpi.pixelColor(21, 200 - 21), QColor(Qt::red));
+    EXPECT_EQ(hidpi.pixelColor(59, 200 - 59), QColor(Qt::red));
+    EXPECT_EQ(hidpi.pixelColor(61, 200 - 61).alpha(), 0);
+}
+
+TEST_F(Render, ZeroLengthStrokeWithRoundCapsDrawsADot)
+{
+    auto dot = ShapeLayer::make();
+    QPainterPath p;
+    p.moveTo(50, 50);
+    p.lineTo(50, 50);
+    dot->setPath(p);
+    dot->setFillColor(Qt::transparent);
+    dot->setStrokeColor(Qt::red);
+    dot->setLineWidth(20);
+    dot->setLineCap(LineCap::round);
+    dot->setLineJoin(LineJoin::round);
+    root->addSublayer(dot);
+    frame();
+    EXPECT_EQ(at(image, 50, 50), QColor(Qt::red));
+    EXPECT_EQ(at(image, 50 + 8, 50), QColor(Qt::red));
+    EXPECT_EQ(at(image, 50 + 12, 50).alpha(), 0);
+}
