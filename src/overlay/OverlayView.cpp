@@ -147,8 +147,7 @@ void OverlayView::moveHalo(std::optional<Point> to, bool pressed)
 {
     if (!to) {
         halo->setHidden(true);
-    }
-    else {
+    } else {
         if (halo->isHidden()) {
             halo->setHidden(false);
             halo->addAnimation(Animation::spring(AnimatedProperty::scale, 0.6, 1, appearSpring), "transform.scale",

@@ -9,13 +9,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
 // The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is never looked at, or
 // every selected word would count as a copy). Read on the main thread.
-class Clipboard
-{
+class Clipboard {
 public:
     virtual ~Clipboard() = default;
 

@@ -4,13 +4,11 @@
 
 #include <functional>
 
-namespace brixol
-{
+namespace brixol {
 
 // Watches one folder for files that are finished: written and closed, or moved in whole (a file
 // still being written is not reported), and for folders that appear in it.
-class DirectoryWatch
-{
+class DirectoryWatch {
 public:
     virtual ~DirectoryWatch() = default;
 

@@ -4,13 +4,14 @@
 #include "core/Scheduler.h"
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
-#include "platform/InputPoll.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
+#include "platform/InputPoll.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/Screens.h"
 #include "platform/Sounds.h"
+#include "platform/StackWatch.h"
 #include "platform/StatusItem.h"
 #include "platform/TickSource.h"
 #include "platform/UserDefaults.h"
@@ -19,8 +20,7 @@
 
 #include <memory>
 
-namespace brixol
-{
+namespace brixol {
 
 // Every operating-system service the tools use, built once by the program (or by a test, from
 // fakes) and handed down.
@@ -37,11 +37,12 @@ struct Platform {
     std::unique_ptr<InputPoll> input;
     std::unique_ptr<WallClock> wallClock;
     std::unique_ptr<Clipboard> clipboard;
-    std::unique_ptr<DirectoryWatch> shotWatch;       // the screenshot folder
+    std::unique_ptr<DirectoryWatch> shotWatch;        // the screenshot folder
     std::unique_ptr<UserDefaults> screenshotDefaults; // the screenshot tool's domain ("location")
     std::unique_ptr<Processes> processes;
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<Sounds> sounds;
+    std::unique_ptr<StackWatch> stackWatch;
 };
 
 } // namespace brixol

@@ -1,12 +1,15 @@
 #include "shell/AppDelegate.h"
 
 #include "core/Observe.h"
+#include "overlay/OverlayWindow.h"
 #include "settings/Ink.h"
 #include "shell/StatusIcon.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QPixmap>
+#include <QScreen>
 
 namespace brixol {
 
@@ -26,15 +29,14 @@ template <class F, class... Args> void call(const std::function<F>& f, Args&&...
 
 AppDelegate::AppDelegate(Platform& p, Settings& settings, Tools t, QObject* parent)
     : QObject(parent), platform(p), s(settings), tools(std::move(t))
-{
-}
+{}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     appController = this;
     registerLogin();
     // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
-    call(tools.buildOverlays);
+    buildOverlays();
     buildStatusItem();
     call(tools.buildPanels);
     watchMeetings();
@@ -102,6 +104,8 @@ void AppDelegate::askTrustIfNeeded(bool wanted)
 
 void AppDelegate::watchScreens()
 {
+    // Another program's window raised over the overlays: put ours back on top, panels above.
+    platform.stackWatch->setOnForeignRestack([this] { platform.windows->restack(); });
     // Connecting a display sends a burst of signals (added, moved, primary changed): one rebuild.
     platform.screens->setOnChanged([this] {
         if (screenRebuildPending_)
@@ -116,7 +120,32 @@ void AppDelegate::rebuildForScreens()
     screenRebuildPending_ = false;
     if (magnifier)
         magnifier->stop();
-    call(tools.buildOverlays);
+    buildOverlays();
+}
+
+void AppDelegate::buildOverlays()
+{
+    for (const OverlayPair& pair : overlays)
+        if (pair.window)
+            pair.window->hide();
+    std::vector<OverlayPair> built;
+    const QList<QScreen*> qtScreens = QGuiApplication::screens();
+    for (const ScreenInfo& screen : platform.screens->screens()) {
+        auto view = std::make_shared<OverlayView>(Size{screen.frame.width(), screen.frame.height()}, s, *platform.clock,
+                                                  *platform.scheduler);
+        std::shared_ptr<OverlayWindow> window;
+        const auto qtScreen = std::find_if(qtScreens.begin(), qtScreens.end(),
+                                           [&](const QScreen* q) { return q->name() == screen.name; });
+        if (qtScreen != qtScreens.end()) {
+            window = std::make_shared<OverlayWindow>(*qtScreen, view, *platform.clock);
+            window->setInputTransparent(!s.drawing());
+            platform.windows->add(window.get(), overlayLevel);
+            window->show();
+            platform.windows->raise(window.get());
+        }
+        built.push_back({screen, window, view});
+    }
+    overlays = std::move(built);
 }
 
 void AppDelegate::startTick()

@@ -37,7 +37,6 @@ public:
     // Where start-up reaches into the tools. A tool that is not part of the program yet is left
     // empty, and its step is skipped.
     struct Tools {
-        std::function<void()> buildOverlays;
         std::function<void()> buildPanels;
         std::function<void()> startBox;
         std::function<void()> showPanel;
@@ -67,6 +66,8 @@ public:
     void askCapturePermission(const QString& reason = {});
 
     void tick();
+    // One overlay window and view per screen, replacing the ones there were.
+    void buildOverlays();
     void togglePanel();
     void showPanel();
     void hidePanel();

@@ -35,8 +35,7 @@ void ToolPanel::orderOut()
 }
 
 FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine)
-{
-}
+{}
 
 KeyPanel::KeyPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine) {}
 

@@ -3,6 +3,8 @@
 
 #include "shell/AppDelegate.h"
 
+#include "overlay/OverlayWindow.h"
+
 #include <cmath>
 
 namespace brixol {
@@ -48,8 +50,7 @@ void AppDelegate::tick()
         if (trail.empty() || distance(trail.back().p, pointer) >= trailStep)
             trail.push_back({pointer, now});
         std::erase_if(trail, [now](const TrailSample& e) { return now - e.t > trailLife; });
-    }
-    else {
+    } else {
         trail.clear();
     }
 
@@ -118,8 +119,7 @@ void AppDelegate::tick()
         if (s.enabled() && s.keys()) {
             if (!keystrokes->isActive() && keystrokes->trusted())
                 keystrokes->setActive(true);
-        }
-        else if (keystrokes->isActive()) {
+        } else if (keystrokes->isActive()) {
             keystrokes->setActive(false);
         }
     }
@@ -151,10 +151,11 @@ void AppDelegate::tick()
                 view.ripple(local, rightPress);
             if (locateNow)
                 view.locate(local);
-        }
-        else {
+        } else {
             view.updateTrail({});
         }
+        if (pair.window)
+            pair.window->renderFrame();
     }
 }
 

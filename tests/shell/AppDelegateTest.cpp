@@ -34,7 +34,6 @@ struct Launch : ::testing::Test {
     {
         s = std::make_unique<Settings>(d, login);
         AppDelegate::Tools t;
-        t.buildOverlays = [this] { record("buildOverlays"); };
         t.showPanel = [this] {
             panelShown = true;
             record("showPanel");
@@ -85,19 +84,19 @@ TEST_F(Launch, FirstLaunchShowsThePopoverThenTheHubNoticeAndTheSecondNeither)
     EXPECT_EQ(d.values["welcomed"], true) << "set before anything shows";
     EXPECT_EQ(d.values["hubIntroduced"], true);
     fake.scheduler->advance(2.0);
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].first, "buildOverlays");
-    EXPECT_EQ(calls[1].first, "showPanel");
-    EXPECT_NEAR(calls[1].second, 0.6, 1e-9);
-    EXPECT_EQ(calls[2].first, hubNotice);
-    EXPECT_NEAR(calls[2].second, 1.2, 1e-9);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].first, "showPanel");
+    EXPECT_NEAR(calls[0].second, 0.6, 1e-9);
+    EXPECT_EQ(calls[1].first, hubNotice);
+    EXPECT_NEAR(calls[1].second, 1.2, 1e-9);
+    EXPECT_EQ(delegate->overlays.size(), 1u) << "one overlay per screen";
 
     // Second launch, same domain.
     delegate.reset();
     calls.clear();
     launch();
     fake.scheduler->advance(2.0);
-    EXPECT_EQ(what(), std::vector<QString>{"buildOverlays"});
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(Launch, LoginItemAtLaunch)
@@ -210,12 +209,19 @@ TEST_F(Launch, ABurstOfScreenChangesRebuildsOnce)
     d.values = {{"welcomed", true}, {"hubIntroduced", true}};
     launch();
     settle();
+    const OverlayView* before = delegate->overlays.at(0).view.get();
+    fake.screens->list.push_back({"fake-1", QRectF(1920, 0, 1280, 1024), 1});
     fake.screens->change();
     fake.screens->change();
     fake.screens->change();
-    EXPECT_EQ(settle(), (std::vector<QString>{"stopMagnifier", "buildOverlays"}));
+    EXPECT_EQ(settle(), std::vector<QString>{"stopMagnifier"});
+    ASSERT_EQ(delegate->overlays.size(), 2u);
+    EXPECT_NE(delegate->overlays[0].view.get(), before);
+    EXPECT_EQ(delegate->overlays[1].view->size(), (Size{1280, 1024}));
+    fake.screens->list.pop_back();
     fake.screens->change();
-    EXPECT_EQ(settle(), (std::vector<QString>{"stopMagnifier", "buildOverlays"}));
+    EXPECT_EQ(settle(), std::vector<QString>{"stopMagnifier"});
+    EXPECT_EQ(delegate->overlays.size(), 1u);
 }
 
 TEST_F(Launch, StatusItemAndTick)

@@ -323,6 +323,17 @@ public:
     std::vector<Sound> played;
 };
 
+class FakeStackWatch final : public StackWatch {
+public:
+    void setOnForeignRestack(std::function<void()> f) override { onRestack = std::move(f); }
+    void restacked()
+    {
+        if (onRestack)
+            onRestack();
+    }
+    std::function<void()> onRestack;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -362,6 +373,7 @@ struct FakePlatform {
         processes = own<FakeProcesses>(platform.processes);
         alerts = own<FakeAlerts>(platform.alerts);
         sounds = own<FakeSounds>(platform.sounds);
+        stackWatch = own<FakeStackWatch>(platform.stackWatch);
     }
 
     Platform platform;
@@ -382,6 +394,7 @@ struct FakePlatform {
     FakeProcesses* processes;
     FakeAlerts* alerts;
     FakeSounds* sounds;
+    FakeStackWatch* stackWatch;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

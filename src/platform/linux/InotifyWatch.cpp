@@ -9,8 +9,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-namespace brixol
-{
+namespace brixol {
 
 Q_LOGGING_CATEGORY(lcWatch, "brixol.watch")
 

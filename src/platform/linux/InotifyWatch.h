@@ -6,13 +6,11 @@
 
 class QSocketNotifier;
 
-namespace brixol
-{
+namespace brixol {
 
 // inotify on one folder: files closed after writing or moved in, and folders created or moved in.
 // A file's creation is not reported (it may still be empty); its final close is.
-class InotifyWatch final : public QObject, public DirectoryWatch
-{
+class InotifyWatch final : public QObject, public DirectoryWatch {
     Q_OBJECT
 public:
     explicit InotifyWatch(QObject* parent = nullptr);

@@ -1,7 +1,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
-#include "platform/linux/InotifyWatch.h"
 #include "platform/linux/DialogAlerts.h"
+#include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
 #include "platform/linux/PortalAppearance.h"
@@ -9,10 +9,12 @@
 #include "platform/linux/QtClipboard.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreens.h"
+#include "platform/linux/QtSounds.h"
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XcbInputPoll.h"
+#include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XdgLoginItem.h"
 
 #include <QCoreApplication>
@@ -21,8 +23,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-namespace brixol
-{
+namespace brixol {
 
 QString configFolder()
 {
@@ -53,6 +54,8 @@ Platform makeLinuxPlatform()
     p.screenshotDefaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("screencapture.json"));
     p.processes = std::make_unique<ProcScan>();
     p.alerts = std::make_unique<DialogAlerts>();
+    p.sounds = std::make_unique<QtSounds>();
+    p.stackWatch = std::make_unique<XcbStackWatch>(*p.windows);
     return p;
 }
 

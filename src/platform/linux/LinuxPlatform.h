@@ -2,8 +2,7 @@
 
 #include "platform/Platform.h"
 
-namespace brixol
-{
+namespace brixol {
 
 // The services of a Linux desktop with an X11 session. Needs a running QApplication.
 Platform makeLinuxPlatform();

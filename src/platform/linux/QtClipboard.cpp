@@ -4,11 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 const QMimeData* current()
 {

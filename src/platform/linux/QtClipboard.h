@@ -4,15 +4,13 @@
 
 #include <QObject>
 
-namespace brixol
-{
+namespace brixol {
 
 // The CLIPBOARD selection through QClipboard. On X11, Qt's xcb plugin subscribes to XFixes
 // selection-owner events for CLIPBOARD and reports each new owner from another client (and each
 // write of our own, at once) as a change; those reports feed the change counter, so reading the
 // counter costs no round trip and the content Qt hands out afterwards is already the new owner's.
-class QtClipboard final : public QObject, public Clipboard
-{
+class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 public:
     explicit QtClipboard(QObject* parent = nullptr);

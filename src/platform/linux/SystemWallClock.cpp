@@ -2,8 +2,7 @@
 
 #include <ctime>
 
-namespace brixol
-{
+namespace brixol {
 
 double SystemWallClock::now() const
 {

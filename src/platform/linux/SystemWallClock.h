@@ -2,12 +2,10 @@
 
 #include "platform/WallClock.h"
 
-namespace brixol
-{
+namespace brixol {
 
 // The system's calendar time (CLOCK_REALTIME).
-class SystemWallClock final : public WallClock
-{
+class SystemWallClock final : public WallClock {
 public:
     double now() const override;
 };

@@ -9,8 +9,7 @@ namespace brixol {
 
 XdgLoginItem::XdgLoginItem(QString autostartDir, QString executable)
     : dir_(std::move(autostartDir)), executable_(std::move(executable))
-{
-}
+{}
 
 QString XdgLoginItem::entryPath() const
 {

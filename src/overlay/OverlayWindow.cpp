@@ -1,0 +1,82 @@
+#include "overlay/OverlayWindow.h"
+
+#include "overlay/OverlayView.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QSurfaceFormat>
+
+namespace brixol {
+
+OverlayWindow::OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock)
+    : view_(std::move(view)), renderer_(clock), store_(this)
+{
+    setSurfaceType(QSurface::RasterSurface);
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(8); // an ARGB visual: the compositor blends the overlay over the screen
+    setFormat(format);
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint |
+             Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint);
+    setScreen(screen);
+    setGeometry(screen->geometry());
+}
+
+void OverlayWindow::setInputTransparent(bool transparent)
+{
+    // Qt turns this into an empty (or full) input shape on the mapped window: no remapping.
+    setFlag(Qt::WindowTransparentForInput, transparent);
+}
+
+void OverlayWindow::resizeEvent(QResizeEvent*)
+{
+    fitTarget();
+}
+
+// The backing store and the renderer follow the window's size; a change repaints everything.
+void OverlayWindow::fitTarget()
+{
+    const QSize pixels = size() * devicePixelRatio();
+    if (store_.size() == size() && renderer_.targetSize() == pixels)
+        return;
+    store_.resize(size());
+    renderer_.setTarget(pixels, devicePixelRatio());
+    renderer_.invalidate();
+}
+
+void OverlayWindow::exposeEvent(QExposeEvent*)
+{
+    if (!isExposed())
+        return;
+    renderer_.invalidate();
+    renderFrame();
+}
+
+void OverlayWindow::renderFrame()
+{
+    lastRepainted_ = 0;
+    if (!isExposed())
+        return;
+    fitTarget();
+    const QRegion dirty = renderer_.prepareFrame(*view_->root());
+
+    if (dirty.isEmpty())
+        return;
+    // The renderer speaks device pixels; the backing store takes logical ones.
+    const double ratio = devicePixelRatio();
+    QRegion logical;
+    for (const QRect& r : dirty) {
+        logical += QRect(QPoint(int(r.left() / ratio), int(r.top() / ratio)),
+                         QPoint(int((r.right() + 1) / ratio + 0.999) - 1, int((r.bottom() + 1) / ratio + 0.999) - 1));
+        lastRepainted_ += qint64(r.width()) * r.height();
+    }
+    store_.beginPaint(logical);
+    {
+        QPainter painter(store_.paintDevice());
+        painter.resetTransform();
+        renderer_.paint(painter, *view_->root(), dirty);
+    }
+    store_.endPaint();
+    store_.flush(logical);
+}
+
+} // namespace brixol
