@@ -1,27 +1,28 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
 #include "box/BoxStore.h"
+#include "overlay/KeyHudPanel.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "shell/ViewEngine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QQuickWindow>
-#include <QStandardPaths>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "brixol.main")
 
@@ -40,8 +41,7 @@ void quitOnSignals(QApplication& app)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
-    struct sigaction sa {
-    };
+    struct sigaction sa {};
     sa.sa_handler = onTerminate;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -85,14 +85,20 @@ int main(int argc, char* argv[])
     brixol::Platform platform = brixol::makeLinuxPlatform();
     brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    brixol::BoxStore& box = brixol::BoxStore::install(
-        platform, settings,
-        {QDir(data).filePath("Brixol/Box"), QDir::homePath(),
-         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    brixol::BoxStore& box =
+        brixol::BoxStore::install(platform, settings,
+                                  {QDir(data).filePath("Brixol/Box"), QDir::homePath(),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    brixol::ViewEngine views(settings, *platform.appearance);
+    brixol::Keystrokes keystrokes(platform, settings, [&](brixol::KeyModel& m) {
+        return std::make_unique<brixol::KeyHudPanel>(*platform.windows, &views, m);
+    });
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
+    tools.keystrokesTrusted = [&keystrokes] { return keystrokes.trusted(); };
+    tools.requestTrust = [&keystrokes] { keystrokes.requestTrust(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
-    QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();
 }

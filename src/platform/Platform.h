@@ -4,6 +4,7 @@
 #include "core/Scheduler.h"
 #include "platform/Appearance.h"
 #include "platform/InputPoll.h"
+#include "platform/KeyMonitor.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/LoginItem.h"
@@ -36,6 +37,7 @@ struct Platform {
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<DirectoryWatch> shotWatch;       // the screenshot folder
     std::unique_ptr<UserDefaults> screenshotDefaults; // the screenshot tool's domain ("location")
+    std::unique_ptr<KeyMonitor> keyMonitor;
 };
 
 } // namespace brixol

@@ -305,6 +305,37 @@ public:
     int watchCalls = 0;
 };
 
+// A key monitor that delivers what the test types; `canInstall` false plays a desktop without it.
+class FakeKeyMonitor final : public KeyMonitor {
+public:
+    bool available() const override { return canInstall; }
+    bool install(Handler h) override
+    {
+        ++installCalls;
+        if (!canInstall)
+            return false;
+        onKey = std::move(h);
+        return true;
+    }
+    void remove() override
+    {
+        ++removeCalls;
+        onKey = nullptr;
+    }
+    bool installed() const override { return bool(onKey); }
+
+    void press(std::uint8_t code, std::uint8_t modifiers = 0)
+    {
+        if (onKey)
+            onKey(KeyPress{code, modifiers});
+    }
+
+    bool canInstall = true;
+    Handler onKey;
+    int installCalls = 0;
+    int removeCalls = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -341,6 +372,7 @@ struct FakePlatform {
         clipboard = own<FakeClipboard>(platform.clipboard);
         shotWatch = own<FakeDirectoryWatch>(platform.shotWatch);
         screenshotDefaults = own<MemoryDefaults>(platform.screenshotDefaults);
+        keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
     }
 
     Platform platform;
@@ -358,6 +390,7 @@ struct FakePlatform {
     FakeClipboard* clipboard;
     FakeDirectoryWatch* shotWatch;
     MemoryDefaults* screenshotDefaults;
+    FakeKeyMonitor* keyMonitor;
 
 private:
     template <class Fake, class Service>

@@ -12,6 +12,7 @@
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XdgLoginItem.h"
+#include "platform/linux/XiKeyMonitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,7 @@ Platform makeLinuxPlatform()
     p.clipboard = std::make_unique<QtClipboard>();
     p.shotWatch = std::make_unique<InotifyWatch>();
     p.screenshotDefaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("screencapture.json"));
+    p.keyMonitor = std::make_unique<XiKeyMonitor>(*p.windows);
     return p;
 }
 
