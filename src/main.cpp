@@ -1,12 +1,14 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
 #include "box/BoxStore.h"
+#include "overlay/KeyHudPanel.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "shell/ViewEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,9 +89,14 @@ int main(int argc, char* argv[])
         brixol::BoxStore::install(platform, settings,
                                   {QDir(data).filePath("Brixol/Box"), QDir::homePath(),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    brixol::ViewEngine views(settings, *platform.appearance);
+    brixol::Keystrokes keystrokes(platform, settings, [&](brixol::KeyModel& m) {
+        return std::make_unique<brixol::KeyHudPanel>(*platform.windows, &views, m);
+    });
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
+    delegate.keystrokes = &keystrokes;
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();

@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/InputPoll.h"
+#include "platform/KeyMonitor.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/Screens.h"
@@ -43,6 +44,7 @@ struct Platform {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<Sounds> sounds;
     std::unique_ptr<StackWatch> stackWatch;
+    std::unique_ptr<KeyMonitor> keyMonitor;
 };
 
 } // namespace brixol

@@ -334,6 +334,37 @@ public:
     std::function<void()> onRestack;
 };
 
+// A key monitor that delivers what the test types; `canInstall` false plays a desktop without it.
+class FakeKeyMonitor final : public KeyMonitor {
+public:
+    bool available() const override { return canInstall; }
+    bool install(Handler h) override
+    {
+        ++installCalls;
+        if (!canInstall)
+            return false;
+        onKey = std::move(h);
+        return true;
+    }
+    void remove() override
+    {
+        ++removeCalls;
+        onKey = nullptr;
+    }
+    bool installed() const override { return bool(onKey); }
+
+    void press(std::uint8_t code, std::uint8_t modifiers = 0)
+    {
+        if (onKey)
+            onKey(KeyPress{code, modifiers});
+    }
+
+    bool canInstall = true;
+    Handler onKey;
+    int installCalls = 0;
+    int removeCalls = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -374,6 +405,7 @@ struct FakePlatform {
         alerts = own<FakeAlerts>(platform.alerts);
         sounds = own<FakeSounds>(platform.sounds);
         stackWatch = own<FakeStackWatch>(platform.stackWatch);
+        keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
     }
 
     Platform platform;
@@ -395,6 +427,7 @@ struct FakePlatform {
     FakeAlerts* alerts;
     FakeSounds* sounds;
     FakeStackWatch* stackWatch;
+    FakeKeyMonitor* keyMonitor;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

@@ -16,6 +16,7 @@
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XdgLoginItem.h"
+#include "platform/linux/XiKeyMonitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +57,7 @@ Platform makeLinuxPlatform()
     p.alerts = std::make_unique<DialogAlerts>();
     p.sounds = std::make_unique<QtSounds>();
     p.stackWatch = std::make_unique<XcbStackWatch>(*p.windows);
+    p.keyMonitor = std::make_unique<XiKeyMonitor>(*p.windows);
     return p;
 }
 

@@ -1,0 +1,175 @@
+#include "platform/linux/XiKeyMonitor.h"
+
+#include "platform/InputPoll.h"
+#include "platform/linux/XcbInputPoll.h"
+
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+// xkb.h names a field after a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+
+namespace brixol {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcKeyMonitor, "brixol.keys")
+
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T> Reply<T> reply(T* r)
+{
+    return Reply<T>(r, &std::free);
+}
+
+std::uint8_t modifiersOf(std::uint8_t xmask)
+{
+    InputSnapshot s;
+    XcbInputPoll::applyMask(xmask, s);
+    return s.modifiers;
+}
+
+} // namespace
+
+XiKeyMonitor::XiKeyMonitor(const WindowStack& own, QObject* parent) : QObject(parent), own_(own)
+{
+    int screenNumber = 0;
+    connection_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection_)) {
+        qCWarning(lcKeyMonitor) << "cannot reach the X server; the keystroke display stays off";
+        return;
+    }
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return;
+    root_ = it.data->root;
+
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection_, &xcb_input_id);
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
+    if (!xi || !xi->present || !xkb || !xkb->present) {
+        qCWarning(lcKeyMonitor) << "the X server lacks XInput2 or XKB; the keystroke display stays off";
+        return;
+    }
+    xiOpcode_ = xi->major_opcode;
+    xkbFirstEvent_ = xkb->first_event;
+    // 2.0 on purpose: from 2.1 on, the server hands raw events to every client even during
+    // another client's keyboard grab, and a typed password would reach the audience.
+    auto version =
+        reply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 0), nullptr));
+    auto xkbVersion =
+        reply(xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
+    if (!version || version->major_version < 2 || !xkbVersion || !xkbVersion->supported) {
+        qCWarning(lcKeyMonitor) << "XInput 2 or XKB cannot be used; the keystroke display stays off";
+        return;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+    ready_ = true;
+}
+
+XiKeyMonitor::~XiKeyMonitor()
+{
+    notifier_.reset();
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool XiKeyMonitor::install(Handler onKey)
+{
+    if (!ready_ || xcb_connection_has_error(connection_))
+        return false;
+    onKey_ = std::move(onKey);
+    if (installed_)
+        return true;
+    select(true);
+    auto state =
+        reply(xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    modifiers_ = state ? modifiersOf(state->mods) : 0;
+    installed_ = true;
+    qCInfo(lcKeyMonitor) << "key monitor installed";
+    // Events read during the round trip above sit in xcb's queue, where the notifier cannot see them.
+    QMetaObject::invokeMethod(
+        this, [this] { drain(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void XiKeyMonitor::remove()
+{
+    if (!installed_)
+        return;
+    installed_ = false;
+    onKey_ = nullptr;
+    select(false);
+    drain(); // drops what was already on its way
+    qCInfo(lcKeyMonitor) << "key monitor removed";
+}
+
+void XiKeyMonitor::select(bool on)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS) : 0u};
+    xcb_input_xi_select_events(connection_, root_, 1, &mask.head);
+
+    xcb_xkb_select_events_details_t details{};
+    details.affectState = XCB_XKB_STATE_PART_MODIFIER_STATE;
+    details.stateDetails = on ? std::uint16_t(XCB_XKB_STATE_PART_MODIFIER_STATE) : std::uint16_t(0);
+    xcb_xkb_select_events_aux(connection_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0, 0,
+                              &details);
+    xcb_flush(connection_);
+}
+
+void XiKeyMonitor::drain()
+{
+    if (!connection_)
+        return;
+    while (auto* raw = xcb_poll_for_event(connection_)) {
+        auto event = reply(raw);
+        if (!installed_)
+            continue;
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_GE_GENERIC) {
+            const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
+            if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_KEY_PRESS)
+                onRawPress(std::uint8_t(reinterpret_cast<const xcb_input_raw_key_press_event_t*>(ge)->detail));
+        }
+        else if (type == xkbFirstEvent_) {
+            const auto* any = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event.get());
+            if (any->xkbType == XCB_XKB_STATE_NOTIFY)
+                modifiers_ = modifiersOf(any->mods);
+        }
+    }
+    if (xcb_connection_has_error(connection_) && ready_) {
+        ready_ = false;
+        installed_ = false;
+        notifier_.reset();
+        qCWarning(lcKeyMonitor) << "lost the X connection; the keystroke display stops";
+    }
+}
+
+void XiKeyMonitor::onRawPress(std::uint8_t code)
+{
+    if (focusIsOwn())
+        return;
+    // A copy: the handler may remove the monitor.
+    const Handler handler = onKey_;
+    if (handler)
+        handler(KeyPress{code, modifiers_});
+}
+
+bool XiKeyMonitor::focusIsOwn()
+{
+    auto focus = reply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus && own_.isOwnWindow(focus->focus);
+}
+
+} // namespace brixol

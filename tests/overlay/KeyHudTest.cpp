@@ -1,0 +1,147 @@
+// The capsule's view, loaded offscreen in its real panel: texts, order, direction and place.
+
+#include "overlay/KeyHudPanel.h"
+#include "platform/fake/Fakes.h"
+#include "settings/Font_.h"
+#include "settings/Motion.h"
+#include "shell/ViewEngine.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace brixol;
+
+namespace {
+
+struct KeyHud : ::testing::Test {
+    static void SetUpTestSuite() { Font_::registerBundled(); }
+
+    FakePlatform fake;
+    Settings s{*fake.defaults, *fake.loginItem};
+    ViewEngine engine{s, *fake.appearance};
+    KeyModel model;
+    KeyHudPanel panel{*fake.platform.windows, &engine, model};
+
+    void SetUp() override
+    {
+        ASSERT_EQ(panel.status(), QQuickView::Ready) << panel.errors().value(0).toString().toStdString();
+        panel.orderFront();
+    }
+
+    // The capsule that is not on its way out.
+    QQuickItem* capsule()
+    {
+        for (QQuickItem* item : panel.rootObject()->findChild<QQuickItem*>("stage")->childItems())
+            if (!item->property("leaving").toBool())
+                return item;
+        return nullptr;
+    }
+    QQuickItem* part(const char* name) { return capsule()->findChild<QQuickItem*>(name); }
+    QRectF inPanel(QQuickItem* item) { return item->mapRectToItem(panel.rootObject(), item->boundingRect()); }
+    void settle() { QTest::qWait(MotionCurves::bouncy().duration + 150); }
+};
+
+} // namespace
+
+TEST_F(KeyHud, LabelAtTheRightThenCapsLeftToRightThenCounterAtTheLeft)
+{
+    model.setCombo(Combo{{"Ctrl", "⇧", "Z"}, "إعادة", 3});
+    settle();
+    ASSERT_TRUE(capsule());
+
+    const QRectF label = inPanel(part("shortcutLabel"));
+    const QRectF divider = inPanel(part("divider"));
+    const QRectF caps = inPanel(part("caps"));
+    const QRectF counter = inPanel(part("counter"));
+    EXPECT_EQ(part("shortcutLabel")->property("text").toString(), "إعادة");
+    EXPECT_EQ(part("counter")->property("text").toString(), "×3");
+    EXPECT_LT(counter.right(), caps.left());
+    EXPECT_LT(caps.right(), divider.left());
+    EXPECT_LT(divider.right(), label.left());
+    EXPECT_EQ(divider.size(), QSizeF(1, 30));
+
+    std::vector<std::pair<double, QString>> capTexts;
+    for (QQuickItem* cap : part("caps")->childItems())
+        if (auto* text = cap->findChild<QQuickItem*>("capText"))
+            capTexts.emplace_back(inPanel(cap).x(), text->property("text").toString());
+    std::sort(capTexts.begin(), capTexts.end());
+    ASSERT_EQ(capTexts.size(), 3u);
+    EXPECT_EQ(capTexts[0].second, "Ctrl");
+    EXPECT_EQ(capTexts[1].second, "⇧");
+    EXPECT_EQ(capTexts[2].second, "Z");
+
+    const QRectF body = inPanel(capsule());
+    EXPECT_NEAR(body.bottom(), 160 - 20, 0.5) << "20 points above the panel's bottom edge";
+    EXPECT_NEAR(body.center().x(), 450, 0.5);
+}
+
+TEST_F(KeyHud, NoLabelNoDividerAndNoCounterForASinglePress)
+{
+    model.setCombo(Combo{{"Alt", "A"}, std::nullopt, 1});
+    settle();
+    EXPECT_FALSE(part("shortcutLabel")->isVisible());
+    EXPECT_FALSE(part("divider")->isVisible());
+    EXPECT_FALSE(part("counter")->isVisible());
+}
+
+TEST_F(KeyHud, ARepeatKeepsTheCapsuleAndANewCombinationReplacesIt)
+{
+    model.setCombo(Combo{{"Ctrl", "C"}, "نسخ", 1});
+    settle();
+    QPointer<QQuickItem> first = capsule();
+    Combo again = *model.combo();
+    again.count = 2;
+    model.setCombo(again);
+    EXPECT_EQ(capsule(), first.data());
+    EXPECT_EQ(part("counter")->property("text").toString(), "×2");
+    EXPECT_TRUE(part("counter")->isVisible());
+
+    model.setCombo(Combo{{"Ctrl", "V"}, "لصق", 1});
+    EXPECT_NE(capsule(), first.data());
+    EXPECT_EQ(part("shortcutLabel")->property("text").toString(), "لصق");
+    settle();
+    EXPECT_TRUE(first.isNull()) << "the old capsule is gone after its exit";
+
+    model.setCombo(std::nullopt);
+    EXPECT_EQ(capsule(), nullptr);
+}
+
+TEST_F(KeyHud, ShortNamesUseTheRoundedFaceLongNamesTheHeadingFace)
+{
+    model.setCombo(Combo{{"Ctrl", "F1", "مسافة", "Z"}, std::nullopt, 1});
+    settle();
+    std::map<QString, QQuickItem*> caps;
+    for (QQuickItem* cap : part("caps")->childItems())
+        if (auto* text = cap->findChild<QQuickItem*>("capText"))
+            caps[text->property("text").toString()] = cap;
+    auto fontOf = [&](const QString& key) {
+        return caps.at(key)->findChild<QQuickItem*>("capText")->property("font").value<QFont>();
+    };
+    EXPECT_EQ(fontOf("مسافة").pixelSize(), 17);
+    EXPECT_EQ(fontOf("مسافة").family(), Font_::family);
+    EXPECT_EQ(fontOf("F1").pixelSize(), 21);
+    EXPECT_EQ(fontOf("Z").pixelSize(), 21);
+    EXPECT_EQ(caps.at("Z")->width(), 42) << "one letter: a square cap";
+    EXPECT_GE(caps.at("F1")->height(), 42);
+    const double f1Text = caps.at("F1")->findChild<QQuickItem*>("capText")->implicitWidth();
+    EXPECT_EQ(caps.at("F1")->width(), std::max(42.0, f1Text + 20)) << "side insets for longer names";
+}
+
+TEST(KeyHudPanel, ClickThroughAboveTheOverlaysAndPlacedInXPixels)
+{
+    FakePlatform fake;
+    Settings s(*fake.defaults, *fake.loginItem);
+    ViewEngine engine(s, *fake.appearance);
+    KeyModel model;
+    KeyHudPanel panel(*fake.platform.windows, &engine, model);
+    EXPECT_TRUE(panel.flags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_FALSE(panel.canBecomeKey());
+    EXPECT_TRUE(fake.platform.windows->isOwnWindow(std::uint32_t(panel.winId())));
+
+    const QRect primary(0, 0, 1920, 1080);
+    EXPECT_EQ(KeyHudPanel::toX({510, 70, 900, 160}, primary), QRect(510, 850, 900, 160));
+    EXPECT_EQ(KeyHudPanel::toX({1920 + 190, -200 + 70, 900, 160}, primary), QRect(2110, 1050, 900, 160))
+        << "a screen that reaches below the primary one";
+}
