@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/LoginItem.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/StatusItem.h"
 #include "platform/TickSource.h"
@@ -36,6 +37,7 @@ struct Platform {
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<DirectoryWatch> shotWatch;       // the screenshot folder
     std::unique_ptr<UserDefaults> screenshotDefaults; // the screenshot tool's domain ("location")
+    std::unique_ptr<ScreenCapture> capture;
 };
 
 } // namespace brixol
