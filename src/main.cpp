@@ -1,6 +1,7 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
 #include "box/BoxStore.h"
+#include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
@@ -24,6 +25,7 @@ namespace
 {
 
 Q_LOGGING_CATEGORY(lcMain, "brixol.main")
+Q_LOGGING_CATEGORY(lcZoom, "brixol.zoom")
 
 int signalPipe[2] = {-1, -1};
 
@@ -89,8 +91,13 @@ int main(int argc, char* argv[])
         platform, settings,
         {QDir(data).filePath("Brixol/Box"), QDir::homePath(),
          QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    brixol::Magnifier magnifier(*platform.capture);
+    magnifier.onError = [](const brixol::CaptureError& e) {
+        qCWarning(lcZoom, "Brixol zoom error: %s", qUtf8Printable(e.describe()));
+    };
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
+    tools.stopMagnifier = [&magnifier] { magnifier.stop(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     QMetaObject::invokeMethod(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); },
                               Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XdgLoginItem.h"
 
@@ -49,6 +50,7 @@ Platform makeLinuxPlatform()
     p.clipboard = std::make_unique<QtClipboard>();
     p.shotWatch = std::make_unique<InotifyWatch>();
     p.screenshotDefaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("screencapture.json"));
+    p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     return p;
 }
 
