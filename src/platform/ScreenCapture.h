@@ -43,7 +43,7 @@ struct ScreenFrame {
     Rect contents{0, 0, 1, 1};
 };
 
-// A running stream. Destroying it stops it.
+// A running stream. Destroying it stops it; it must not outlive the capture that made it.
 class ScreenStream {
 public:
     virtual ~ScreenStream() = default;

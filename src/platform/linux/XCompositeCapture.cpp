@@ -183,6 +183,7 @@ private:
     void disconnect();
     void handleEvents();
     void freeWindows();
+    void releaseIdle();
     void refreshWindows();
     void refreshBackground();
     std::set<xcb_window_t> ownTopLevels(const std::vector<std::uint32_t>& own);
@@ -369,8 +370,8 @@ void XCompositeCapture::Worker::loop()
             endStreams({CaptureError::Kind::noConnection, "the connection to the X server broke"});
         if (c_)
             handleEvents();
-        if (streams_.empty() && !windows_.empty())
-            freeWindows(); // no damage reports while nothing is watched
+        if (c_ && streams_.empty() && (!windows_.empty() || outPicture_))
+            releaseIdle();
 
         int timeout = -1;
         const auto now = Clock::now();
@@ -447,6 +448,26 @@ void XCompositeCapture::Worker::freeWindows()
     }
     windows_.clear();
     windowsDirty_ = true;
+    xcb_flush(c_);
+}
+
+void XCompositeCapture::Worker::releaseIdle()
+{
+    // Nothing is watched: no damage reports to wake us, and no frame-sized buffers kept.
+    freeWindows();
+    if (outPicture_) {
+        xcb_render_free_picture(c_, outPicture_);
+        xcb_free_pixmap(c_, outPixmap_);
+    }
+    if (stagePicture_) {
+        xcb_render_free_picture(c_, stagePicture_);
+        xcb_free_pixmap(c_, stagePixmap_);
+    }
+    outPixmap_ = outPicture_ = stagePixmap_ = stagePicture_ = 0;
+    outSize_ = stageSize_ = {};
+    for (const auto& seg : segments_)
+        xcb_shm_detach(c_, seg->seg); // the memory itself stays until the last image lets go
+    segments_.clear();
     xcb_flush(c_);
 }
 
