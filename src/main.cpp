@@ -2,6 +2,7 @@
 
 #include "box/BoxStore.h"
 #include "overlay/KeyHudPanel.h"
+#include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
@@ -25,6 +26,7 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "brixol.main")
+Q_LOGGING_CATEGORY(lcZoom, "brixol.zoom")
 
 int signalPipe[2] = {-1, -1};
 
@@ -93,10 +95,15 @@ int main(int argc, char* argv[])
     brixol::Keystrokes keystrokes(platform, settings, [&](brixol::KeyModel& m) {
         return std::make_unique<brixol::KeyHudPanel>(*platform.windows, &views, m);
     });
+    brixol::Magnifier magnifier(*platform.capture);
+    magnifier.onError = [](const brixol::CaptureError& e) {
+        qCWarning(lcZoom, "Brixol zoom error: %s", qUtf8Printable(e.describe()));
+    };
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
+    delegate.magnifier = &magnifier;
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();

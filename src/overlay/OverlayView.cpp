@@ -1,5 +1,7 @@
 #include "overlay/OverlayView.h"
 
+#include "overlay/Magnifier.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -251,23 +253,17 @@ void OverlayView::locate(Point at)
     halo->addAnimation(Animation::spring(AnimatedProperty::scale, 1.6, 1, locatePop), "transform.scale", clock_);
 }
 
-Rect OverlayView::zoomContentsRect(double factor, Point at, Size size)
+void OverlayView::updateZoom(std::optional<double> factor, Point at, const ScreenFrame* surface)
 {
-    const double k = 1 / factor;
-    return {(1 - k) * at.x / size.width, (1 - k) * at.y / size.height, k, k};
-}
-
-void OverlayView::updateZoom(std::optional<double> factor, Point at, const QImage* surface)
-{
-    if (!factor || *factor <= 1.001 || !surface || surface->isNull() || size_.width <= 0) {
+    if (!factor || *factor <= 1.001 || !surface || surface->image.isNull() || size_.width <= 0) {
         zoomLayer->setHidden(true);
         return;
     }
     zoomLayer->setHidden(false);
     // Only a new frame replaces the contents; the same one is not set again.
-    if (zoomLayer->contents().cacheKey() != surface->cacheKey())
-        zoomLayer->setContents(*surface);
-    zoomLayer->setContentsRect(zoomContentsRect(*factor, at, size_));
+    if (zoomLayer->contents().cacheKey() != surface->image.cacheKey())
+        zoomLayer->setContents(surface->image);
+    zoomLayer->setContentsRect(Magnifier::frameContentsRect(Magnifier::zoomContentsRect(*factor, at, size_), *surface));
 }
 
 } // namespace brixol

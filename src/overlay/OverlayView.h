@@ -4,6 +4,7 @@
 #include "core/Geometry.h"
 #include "core/Layer.h"
 #include "core/Scheduler.h"
+#include "platform/ScreenCapture.h"
 #include "settings/Ink.h"
 #include "settings/Settings.h"
 
@@ -45,11 +46,9 @@ public:
     void ripple(Point at, bool right);
     void locate(Point at);
 
-    // The zoom: shows `surface` magnified by `factor` about `at`, or hides the zoom layer.
-    void updateZoom(std::optional<double> factor, Point at, const QImage* surface);
-    // The part of the screen image shown at `factor` about `at` in a view of `size`, in unit
-    // coordinates with the origin at the image's bottom-left corner.
-    static Rect zoomContentsRect(double factor, Point at, Size size);
+    // The zoom: shows the screen magnified by `factor` about `at` from the newest frame, or hides
+    // the zoom layer.
+    void updateZoom(std::optional<double> factor, Point at, const ScreenFrame* surface);
 
     // The layers, bottom to top: zoomLayer, spot, spotEdge, ink, trailBox, halo, then transient ones.
     const std::shared_ptr<Layer> zoomLayer = Layer::make();

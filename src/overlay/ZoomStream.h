@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/Geometry.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 
-#include <QImage>
+#include <QString>
 
-#include <cstdint>
 #include <optional>
 
 namespace brixol {
@@ -13,17 +14,23 @@ namespace brixol {
 // display, and its newest frame.
 class ZoomStream {
 public:
+    // A display is known by its output's name (what RandR and QScreen call it).
+    using DisplayID = QString;
+
     virtual ~ZoomStream() = default;
     // Starts streaming the screen's display unless it already streams or a start is under way.
     virtual void start(const ScreenInfo& screen) = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
     // The display being captured or started.
-    virtual std::optional<std::uint32_t> displayID() const = 0;
+    virtual std::optional<DisplayID> displayID() const = 0;
     // The newest frame of the current stream; null before the first.
-    virtual const QImage* surface() const = 0;
+    virtual const ScreenFrame* frame() const = 0;
     // The display of a screen; none when it has none.
-    virtual std::optional<std::uint32_t> displayIDOf(const ScreenInfo& screen) const = 0;
+    virtual std::optional<DisplayID> displayIDOf(const ScreenInfo& screen) const = 0;
+    // The part of the screen the zoom shows now (unit coordinates, y up), so frames arrive cropped
+    // and scaled for it.
+    virtual void aim(const Rect& contents) = 0;
 };
 
 // What the tick needs of the keystroke display.

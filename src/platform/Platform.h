@@ -10,6 +10,7 @@
 #include "platform/KeyMonitor.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
+#include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
 #include "platform/Sounds.h"
 #include "platform/StackWatch.h"
@@ -45,6 +46,7 @@ struct Platform {
     std::unique_ptr<Sounds> sounds;
     std::unique_ptr<StackWatch> stackWatch;
     std::unique_ptr<KeyMonitor> keyMonitor;
+    std::unique_ptr<ScreenCapture> capture;
 };
 
 } // namespace brixol

@@ -3,6 +3,7 @@
 
 #include "shell/AppDelegate.h"
 
+#include "overlay/Magnifier.h"
 #include "overlay/OverlayWindow.h"
 
 #include <cmath>
@@ -94,7 +95,7 @@ void AppDelegate::tick()
                     magnifier->start(screen);
                 break;
             }
-        if (magnifier && magnifier->surface())
+        if (magnifier && magnifier->frame())
             target = s.zoom();
     }
     // A stored factor a hand could have broken must not stall the spring.
@@ -127,6 +128,7 @@ void AppDelegate::tick()
     // 10. Overlay feed.
     const bool pressed = input.left || input.right;
     const auto zoomDisplay = magnifier ? magnifier->displayID() : std::nullopt;
+    Rect aim{0, 0, 1, 1};
     for (const OverlayPair& pair : overlays) {
         OverlayView& view = *pair.view;
         const QRectF& frame = pair.screen.frame;
@@ -137,7 +139,9 @@ void AppDelegate::tick()
         const auto display = magnifier ? magnifier->displayIDOf(pair.screen) : std::nullopt;
         const std::optional<double> factor =
             zoomCur > 1.001 && display == zoomDisplay ? std::optional<double>(zoomCur) : std::nullopt;
-        view.updateZoom(factor, zoomAt - origin, magnifier ? magnifier->surface() : nullptr);
+        if (factor)
+            aim = Magnifier::zoomContentsRect(*factor, zoomAt - origin, view.size());
+        view.updateZoom(factor, zoomAt - origin, magnifier ? magnifier->frame() : nullptr);
         view.applyStyle();
         view.moveHalo(effects && inside && s.ring() ? std::optional<Point>(local) : std::nullopt, pressed);
         view.updateSpot(spotAllowed && s.spotlight(), inside ? std::optional<Point>(local) : std::nullopt);
@@ -157,6 +161,9 @@ void AppDelegate::tick()
         if (pair.window)
             pair.window->renderFrame();
     }
+    // The server crops and scales the next frames for what the zoom shows now.
+    if (magnifier && magnifier->isRunning())
+        magnifier->aim(aim);
 }
 
 } // namespace brixol

@@ -1,3 +1,4 @@
+#include "overlay/Magnifier.h"
 #include "platform/fake/Fakes.h"
 #include "shell/AppDelegate.h"
 #include "support/ToolFakes.h"
@@ -158,12 +159,15 @@ TEST_F(Tick, ZoomGrowsOnlyWithFramesAndGlidesBackBeforeStopping)
     EXPECT_EQ(delegate.zoomCur, 1.0) << "no frame yet: the spring holds at 1";
     EXPECT_EQ(zoom.stops, 0);
 
-    zoom.frame = QImage(64, 64, QImage::Format_RGB32);
+    zoom.latest.image = QImage(64, 64, QImage::Format_RGB32);
     for (int i = 0; i < 120; ++i)
         step({2000, 500});
     EXPECT_NEAR(delegate.zoomCur, 2.0, 0.01);
     EXPECT_FALSE(view(1).zoomLayer->isHidden());
     EXPECT_TRUE(view(0).zoomLayer->isHidden()) << "only the captured display shows the zoom";
+    const Rect aimed = Magnifier::zoomContentsRect(delegate.zoomCur, delegate.zoomAt - Point{1920, 0}, {1280, 1024});
+    EXPECT_NEAR(zoom.aimed.x, aimed.x, 1e-3);
+    EXPECT_NEAR(zoom.aimed.width, 0.5, 0.01) << "the server is asked for what the zoom shows";
 
     s.setZoomOn(false);
     int ticks = 0;
@@ -185,7 +189,7 @@ TEST_F(Tick, AStoredZoomFactorThatIsNotANumberDoesNotStallTheSpring)
 {
     s.setZoom(std::nan(""));
     s.setZoomOn(true);
-    zoom.frame = QImage(8, 8, QImage::Format_RGB32);
+    zoom.latest.image = QImage(8, 8, QImage::Format_RGB32);
     for (int i = 0; i < 20; ++i)
         step({100, 100});
     EXPECT_EQ(delegate.zoomCur, 1.0);

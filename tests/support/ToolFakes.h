@@ -24,21 +24,20 @@ public:
         ++stops;
         running = false;
         display.reset();
-        frame = QImage();
+        latest = ScreenFrame();
         if (onStop)
             onStop();
     }
     bool isRunning() const override { return running; }
-    std::optional<std::uint32_t> displayID() const override { return display; }
-    const QImage* surface() const override { return frame.isNull() ? nullptr : &frame; }
-    std::optional<std::uint32_t> displayIDOf(const ScreenInfo& screen) const override
-    {
-        return std::uint32_t(screen.name.back().digitValue() + 1);
-    }
+    std::optional<DisplayID> displayID() const override { return display; }
+    const ScreenFrame* frame() const override { return latest.image.isNull() ? nullptr : &latest; }
+    std::optional<DisplayID> displayIDOf(const ScreenInfo& screen) const override { return screen.name; }
+    void aim(const Rect& contents) override { aimed = contents; }
 
     bool running = false;
-    std::optional<std::uint32_t> display;
-    QImage frame;
+    std::optional<DisplayID> display;
+    ScreenFrame latest;
+    Rect aimed{0, 0, 1, 1};
     int starts = 0;
     int stops = 0;
     QString startedOn;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace brixol {
@@ -365,6 +366,100 @@ public:
     int removeCalls = 0;
 };
 
+// A capture whose starts, frames and system stops happen when the test says so. Every start is
+// kept in `starts`, in order; a stream counts as running from its successful start until it is
+// stopped or destroyed.
+class FakeScreenCapture final : public ScreenCapture {
+public:
+    struct Start {
+        ScreenInfo screen;
+        QPointer<QObject> owner;
+        StreamHandlers handlers;
+        Started started;
+        std::uint64_t stream = 0; // set once it succeeded
+        bool ended = false;       // succeeded or failed
+    };
+    struct Grab {
+        ScreenInfo screen;
+        Rect rect;
+        QPointer<QObject> owner;
+        Grabbed done;
+    };
+
+    class Stream final : public ScreenStream {
+    public:
+        Stream(FakeScreenCapture& capture, std::uint64_t id) : capture_(capture), id_(id)
+        {
+            capture_.running_.insert(id);
+        }
+        ~Stream() override { stop(); }
+        std::uint64_t id() const override { return id_; }
+        void setContents(const Rect& r) override { capture_.contents[id_] = r; }
+        void stop() override { capture_.running_.erase(id_); }
+
+    private:
+        FakeScreenCapture& capture_;
+        std::uint64_t id_;
+    };
+
+    void startStream(const ScreenInfo& screen, QObject* owner, StreamHandlers handlers, Started started) override
+    {
+        starts.push_back({screen, owner, std::move(handlers), std::move(started)});
+    }
+    void grab(const ScreenInfo& screen, const Rect& rect, QObject* owner, Grabbed done) override
+    {
+        grabs.push_back({screen, rect, owner, std::move(done)});
+    }
+
+    // Ends start `i` with a running stream; returns its id.
+    std::uint64_t succeed(std::size_t i)
+    {
+        Start& s = starts.at(i);
+        s.ended = true;
+        s.stream = nextId_++;
+        auto stream = std::make_unique<Stream>(*this, s.stream);
+        if (s.owner)
+            s.started(std::move(stream), std::nullopt);
+        return s.stream;
+    }
+    void fail(std::size_t i, CaptureError error)
+    {
+        Start& s = starts.at(i);
+        s.ended = true;
+        if (s.owner)
+            s.started(nullptr, error);
+    }
+    // A frame of start `i`'s stream reaches the main thread (while its owner lives), even after
+    // the stream was stopped: a frame may already be on its way when the stop happens.
+    std::shared_ptr<const ScreenFrame> deliver(std::size_t i, Rect shown = {0, 0, 1, 1})
+    {
+        Start& s = starts.at(i);
+        auto frame = std::make_shared<ScreenFrame>(ScreenFrame{s.stream, QImage(8, 8, QImage::Format_RGB32), shown});
+        if (s.owner && s.handlers.frame)
+            s.handlers.frame(frame);
+        return frame;
+    }
+    // The system ends start `i`'s stream.
+    void systemStop(std::size_t i, CaptureError error = {CaptureError::Kind::displayGone, {}})
+    {
+        Start& s = starts.at(i);
+        running_.erase(s.stream);
+        if (s.owner && s.handlers.stopped)
+            s.handlers.stopped(s.stream, error);
+    }
+
+    std::size_t running() const { return running_.size(); }
+    bool isRunning(std::uint64_t id) const { return running_.count(id) != 0; }
+
+    std::vector<Start> starts;
+    std::vector<Grab> grabs;
+    std::map<std::uint64_t, Rect> contents; // the last contents each stream was asked for
+
+private:
+    std::set<std::uint64_t> running_;
+    std::uint64_t nextId_ = 1;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -406,6 +501,7 @@ struct FakePlatform {
         sounds = own<FakeSounds>(platform.sounds);
         stackWatch = own<FakeStackWatch>(platform.stackWatch);
         keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
+        capture = own<FakeScreenCapture>(platform.capture);
     }
 
     Platform platform;
@@ -428,6 +524,7 @@ struct FakePlatform {
     FakeSounds* sounds;
     FakeStackWatch* stackWatch;
     FakeKeyMonitor* keyMonitor;
+    FakeScreenCapture* capture;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

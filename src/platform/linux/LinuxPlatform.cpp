@@ -13,6 +13,7 @@
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XdgLoginItem.h"
@@ -58,6 +59,7 @@ Platform makeLinuxPlatform()
     p.sounds = std::make_unique<QtSounds>();
     p.stackWatch = std::make_unique<XcbStackWatch>(*p.windows);
     p.keyMonitor = std::make_unique<XiKeyMonitor>(*p.windows);
+    p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     return p;
 }
 
