@@ -26,7 +26,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "brixol.main")
-Q_LOGGING_CATEGORY(lcZoom, "brixol.zoom")
 
 int signalPipe[2] = {-1, -1};
 
@@ -96,9 +95,6 @@ int main(int argc, char* argv[])
         return std::make_unique<brixol::KeyHudPanel>(*platform.windows, &views, m);
     });
     brixol::Magnifier magnifier(*platform.capture);
-    magnifier.onError = [](const brixol::CaptureError& e) {
-        qCWarning(lcZoom, "Brixol zoom error: %s", qUtf8Printable(e.describe()));
-    };
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));

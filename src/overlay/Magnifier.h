@@ -51,6 +51,7 @@ public:
 
     // Called on the main thread when a start fails.
     std::function<void(const CaptureError&)> onError;
+    void setOnError(std::function<void(const CaptureError&)> handler) override { onError = std::move(handler); }
 
     // The part of the captured screen that fills the view when zoomed by `factor` about `at`
     // (view points, y upwards) in a view of `bounds`: unit coordinates with the origin at the

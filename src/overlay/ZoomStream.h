@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace brixol {
@@ -31,6 +32,8 @@ public:
     // The part of the screen the zoom shows now (unit coordinates, y up), so frames arrive cropped
     // and scaled for it.
     virtual void aim(const Rect& contents) = 0;
+    // Called on the main thread when a start fails.
+    virtual void setOnError(std::function<void(const CaptureError&)> onError) = 0;
 };
 
 // What the tick needs of the keystroke display.

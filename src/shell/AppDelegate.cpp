@@ -89,6 +89,11 @@ void AppDelegate::subscribe()
             s.setDrawing(false);
         updateStatusIcon();
     }));
+    if (magnifier)
+        magnifier->setOnError([this](const CaptureError& error) {
+            qCWarning(lcShell, "Brixol zoom error: %s", qUtf8Printable(error.describe()));
+            askCapturePermission(error.reason());
+        });
     bag.push_back(
         observe(s.keysStream(), Delivery::CurrentAndLater, sched, this, [this](bool on) { askTrustIfNeeded(on); }));
 }

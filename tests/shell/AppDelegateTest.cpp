@@ -283,6 +283,16 @@ TEST_F(Launch, CaptureFailureFirstRequestsThenAlerts)
     delegate->askCapturePermission();
     EXPECT_FALSE(s->zoomOn());
 
+    // A failing zoom stream goes the same way, with its own reason.
+    s->setZoomOn(true);
+    ASSERT_TRUE(zoom.onError);
+    const CaptureError noCompositor{CaptureError::Kind::noCompositor, {}};
+    zoom.onError(noCompositor);
+    EXPECT_FALSE(s->zoomOn());
+    ASSERT_EQ(fake.alerts->shown.size(), 1u);
+    EXPECT_EQ(fake.alerts->shown[0].informative.split("\n\n").first(), noCompositor.reason());
+    fake.alerts->shown.clear();
+
     // Later failures: the alert, with the failure's reason, and the zoom stays off.
     s->setZoomOn(true);
     delegate->askCapturePermission("Composite extension missing");

@@ -33,6 +33,8 @@ public:
     const ScreenFrame* frame() const override { return latest.image.isNull() ? nullptr : &latest; }
     std::optional<DisplayID> displayIDOf(const ScreenInfo& screen) const override { return screen.name; }
     void aim(const Rect& contents) override { aimed = contents; }
+    void setOnError(std::function<void(const CaptureError&)> f) override { onError = std::move(f); }
+    std::function<void(const CaptureError&)> onError;
 
     bool running = false;
     std::optional<DisplayID> display;
