@@ -68,6 +68,80 @@ bool visible(const QColor& c)
 
 // What the layer draws itself, in its own points, and in how many separate parts (several parts
 // under a partial opacity must be composed before they fade, or their overlaps show).
+// What a shape layer draws, apart from its path.
+std::uint64_t shapeStyle(const ShapeLayer& s)
+{
+    Hash h;
+    h.add(std::uint64_t(s.fillColor().rgba64()));
+    h.add(std::uint64_t(s.strokeColor().rgba64()));
+    h.add(s.lineWidth());
+    h.add(int(s.lineCap()));
+    h.add(int(s.lineJoin()));
+    h.add(int(s.evenOddFill()));
+    h.add(std::uint64_t(s.backgroundColor().rgba64()));
+    h.add(std::uint64_t(s.contents().cacheKey()));
+    return h.h;
+}
+
+// The subpaths of a path, as runs of elements from one move to the next.
+std::vector<std::pair<int, int>> subpaths(const QPainterPath& path)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isMoveTo() || runs.empty())
+            runs.push_back({i, i + 1});
+        else
+            runs.back().second = i + 1;
+    return runs;
+}
+
+QRectF runBounds(const QPainterPath& path, std::pair<int, int> run)
+{
+    qreal x0 = path.elementAt(run.first).x, x1 = x0, y0 = path.elementAt(run.first).y, y1 = y0;
+    for (int i = run.first; i < run.second; ++i) {
+        const auto e = path.elementAt(i);
+        x0 = std::min(x0, e.x);
+        x1 = std::max(x1, e.x);
+        y0 = std::min(y0, e.y);
+        y1 = std::max(y1, e.y);
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+bool sameRun(const QPainterPath& a, std::pair<int, int> ra, const QPainterPath& b, std::pair<int, int> rb)
+{
+    if (ra.second - ra.first != rb.second - rb.first)
+        return false;
+    for (int i = 0; i < ra.second - ra.first; ++i) {
+        const auto ea = a.elementAt(ra.first + i);
+        const auto eb = b.elementAt(rb.first + i);
+        if (ea.type != eb.type || ea.x != eb.x || ea.y != eb.y)
+            return false;
+    }
+    return true;
+}
+
+// Where a change of path shows, when nothing else about the layer changed: only inside the
+// subpaths that differ (with either fill rule a subpath's part of the fill, and its stroke, stay
+// within its own bounds). The spotlight moves its hole 120 times a second over a screen-sized
+// shape; this keeps that from repainting the whole screen. Local units, y up.
+std::vector<QRectF> pathChange(const QPainterPath& before, const QPainterPath& after)
+{
+    const auto a = subpaths(before);
+    const auto b = subpaths(after);
+    std::vector<QRectF> out;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const bool inA = i < a.size(), inB = i < b.size();
+        if (inA && inB && sameRun(before, a[i], after, b[i]))
+            continue;
+        if (inA)
+            out.push_back(runBounds(before, a[i]));
+        if (inB)
+            out.push_back(runBounds(after, b[i]));
+    }
+    return out;
+}
+
 std::pair<Extent, int> ownExtent(const Layer& l)
 {
     Extent e;
@@ -365,12 +439,29 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     const QRect targetRect(QPoint(0, 0), target_);
     const QRect ownClipped = own & targetRect;
     Record& rec = records_[l.id()];
+    const auto* shape = l.kind() == Layer::Kind::shape ? static_cast<const ShapeLayer*>(&l) : nullptr;
+    const std::uint64_t style = shape ? shapeStyle(*shape) : 0;
     if (rec.frame == 0) {
         dirty.push_back(ownClipped);
     } else if (rec.key != key.h || rec.own != ownClipped) {
-        dirty.push_back(rec.own);
-        dirty.push_back(ownClipped);
+        const bool onlyThePath = shape && !shadowed && !rec.shadowed && rec.own == ownClipped &&
+                                 rec.global == global && rec.opacity == pres.opacity && rec.order == paintOrder &&
+                                 rec.style == style;
+        if (onlyThePath) {
+            // Half the line width for the stroke, and a pixel for the antialiased edge.
+            const double margin = shape->lineWidth() * deviceScale(global) / 2 + 2;
+            for (const QRectF& r : pathChange(rec.path, shape->path()))
+                dirty.push_back(deviceRect(global, r).adjusted(-int(margin), -int(margin), int(margin), int(margin)) &
+                                targetRect);
+        } else {
+            dirty.push_back(rec.own);
+            dirty.push_back(ownClipped);
+        }
     }
+    rec.order = paintOrder;
+    rec.style = style;
+    if (shape)
+        rec.path = shape->path();
     rec.global = global;
     rec.opacity = pres.opacity;
     rec.own = ownClipped;
@@ -593,8 +684,21 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
     const auto& s = static_cast<const ShapeLayer&>(l);
     if (s.path().elementCount() == 0)
         return;
-    if (visible(s.fillColor()))
-        p.fillPath(s.path(), s.fillColor());
+    if (visible(s.fillColor())) {
+        // The rasteriser walks a filled path's whole area whatever the clip: a screen-sized shape
+        // (the spotlight) repainted in a small rectangle is cut to that rectangle first.
+        bool invertible = false;
+        const QTransform back = global.inverted(&invertible);
+        const QRectF pb = s.path().boundingRect();
+        const QRectF area = back.mapRect(QRectF(cull)).adjusted(-2, -2, 2, 2);
+        if (invertible && pb.width() * pb.height() > 4 * area.width() * area.height() && !area.contains(pb)) {
+            QPainterPath window;
+            window.addRect(area);
+            p.fillPath(s.path().intersected(window), s.fillColor());
+        } else {
+            p.fillPath(s.path(), s.fillColor());
+        }
+    }
     if (visible(s.strokeColor()) && s.lineWidth() > 0) {
         const QRectF pb = s.path().boundingRect();
         if (pb.width() == 0 && pb.height() == 0 && s.lineCap() != LineCap::butt) {
@@ -613,6 +717,15 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
         static constexpr Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin};
         QPen pen(s.strokeColor(), s.lineWidth(), Qt::SolidLine, caps[int(s.lineCap())], joins[int(s.lineJoin())]);
         pen.setMiterLimit(miterLimit);
+        const double deviceWidth = s.lineWidth() * deviceScale(global);
+        if (deviceWidth <= 1.5) {
+            // A hairline: Qt's general stroker spends half a millisecond on a thin circle that its
+            // one-pixel stroker draws in microseconds. Same ink: the alpha grows with the width.
+            QColor c = s.strokeColor();
+            c.setAlphaF(float(std::min(1.0, c.alphaF() * deviceWidth)));
+            pen = QPen(c, 0);
+            pen.setCosmetic(true);
+        }
         bool invertible = false;
         const QTransform back = global.inverted(&invertible);
         const double reach = s.lineWidth() * miterLimit;

@@ -9,6 +9,7 @@
 #include "core/Layer.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRegion>
 #include <QTransform>
 
@@ -63,6 +64,9 @@ private:
         std::uint64_t frame = 0;
         bool shadowed = false;
         bool isolated = false; // drawn offscreen so its opacity applies to the group as a whole
+        int order = 0;
+        std::uint64_t style = 0; // a shape layer's look apart from its path
+        QPainterPath path;       // a shape layer's path, to repaint only what a new one changed
     };
     struct Raster {
         QImage image;

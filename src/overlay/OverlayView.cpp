@@ -131,6 +131,11 @@ std::vector<std::shared_ptr<ShapeLayer>> OverlayView::ringLayers(double r, Accen
 
 void OverlayView::applyStyle()
 {
+    // Called every tick: the key is only worth building when what it is made of changed.
+    const StyleInputs inputs{s_.accent(), s_.ringStyle(), s_.size()};
+    if (styleInputs_ == inputs)
+        return;
+    styleInputs_ = inputs;
     const QString key =
         rawValue(s_.accent()) + "|" + rawValue(s_.ringStyle()) + "|" + QString::number(s_.size(), 'g', 17);
     if (key == styleKey)
@@ -195,7 +200,10 @@ void OverlayView::updateTrail(const std::vector<TrailPoint>& points)
     const int m = n < 2 ? 0 : std::min(trailSegments, n - 1);
     const QColor accent = color(s_.accent());
     const double size = effectSize();
-    for (int i = 0; i < trailSegments; ++i) {
+    // Segments past both the new and the last count are hidden already.
+    const int touched = std::max(m, shownSegments_);
+    shownSegments_ = m;
+    for (int i = 0; i < touched; ++i) {
         ShapeLayer& segment = *trailPool[std::size_t(i)];
         if (i >= m) {
             segment.setHidden(true);

@@ -77,6 +77,15 @@ private:
     void burst(Point at, double from, double to, double duration, double delay, RingStyle style);
     void layout();
 
+    struct StyleInputs {
+        Accent accent;
+        RingStyle ringStyle;
+        double size;
+        bool operator==(const StyleInputs&) const = default;
+    };
+    std::optional<StyleInputs> styleInputs_;
+    int shownSegments_ = 0;
+
     Settings& s_;
     const Clock& clock_;
     Scheduler& scheduler_;

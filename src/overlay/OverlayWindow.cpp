@@ -9,7 +9,7 @@
 namespace brixol {
 
 OverlayWindow::OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock)
-    : view_(std::move(view)), renderer_(clock), store_(this)
+    : view_(std::move(view)), clock_(clock), renderer_(clock), store_(this)
 {
     setSurfaceType(QSurface::RasterSurface);
     QSurfaceFormat format;
@@ -48,6 +48,7 @@ void OverlayWindow::exposeEvent(QExposeEvent*)
     if (!isExposed())
         return;
     renderer_.invalidate();
+    lastFrame_ = -1e9;
     renderFrame();
 }
 
@@ -56,6 +57,12 @@ void OverlayWindow::renderFrame()
     lastRepainted_ = 0;
     if (!isExposed())
         return;
+    const double refresh = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60.0;
+    const double now = clock_.now();
+    // A little slack, so a 120 Hz tick lands every other frame on a 60 Hz screen.
+    if (now - lastFrame_ < 1.0 / refresh - 0.002)
+        return;
+    lastFrame_ = now;
     fitTarget();
     const QRegion dirty = renderer_.prepareFrame(*view_->root());
 

@@ -26,7 +26,9 @@ public:
     void setInputTransparent(bool transparent);
     bool isInputTransparent() const { return flags().testFlag(Qt::WindowTransparentForInput); }
 
-    // Paints what changed in the view since the last frame; called once a tick.
+    // Paints what changed in the view since the last frame; called once a tick. Frames come no
+    // faster than the screen refreshes: a tick between two refreshes paints nothing, and the next
+    // frame shows its changes.
     void renderFrame();
     // How many pixels the last frame repainted.
     qint64 lastRepaintedPixels() const { return lastRepainted_; }
@@ -39,6 +41,8 @@ private:
     void fitTarget();
 
     std::shared_ptr<OverlayView> view_;
+    const Clock& clock_;
+    double lastFrame_ = -1e9;
     LayerRenderer renderer_;
     QBackingStore store_;
     qint64 lastRepainted_ = 0;

@@ -15,7 +15,7 @@ struct InputSnapshot {
     bool left = false;
     bool right = false;
     std::uint8_t modifiers = 0; // Modifier bits; Caps Lock, Num Lock and the layout group never show
-    std::bitset<256> keys;      // X key codes held down
+    std::bitset<256> keys;      // X key codes held down, when asked for
 
     bool has(Modifier m) const { return (modifiers & m) != 0; }
 };
@@ -24,7 +24,8 @@ struct InputSnapshot {
 class InputPoll {
 public:
     virtual ~InputPoll() = default;
-    virtual InputSnapshot poll() = 0;
+    // The key map costs a second request; only the key gestures need it.
+    virtual InputSnapshot poll(bool withKeys = false) = 0;
 };
 
 } // namespace brixol

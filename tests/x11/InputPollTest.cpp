@@ -40,7 +40,8 @@ TEST_F(InputPollX11, ButtonsModifiersAndKeys)
     xdotool({"mousedown", "3"});
     xdotool({"keydown", "shift"});
     xdotool({"keydown", "a"});
-    InputSnapshot s = input.poll();
+    EXPECT_FALSE(input.poll().keys[38]) << "the key map only when asked for";
+    InputSnapshot s = input.poll(true);
     xdotool({"keyup", "a"});
     xdotool({"keyup", "shift"});
     xdotool({"mouseup", "3"});
@@ -49,7 +50,7 @@ TEST_F(InputPollX11, ButtonsModifiersAndKeys)
     EXPECT_EQ(s.modifiers, InputSnapshot::Shift);
     EXPECT_TRUE(s.keys[38]) << "A is key code 38 (evdev 30 + 8)";
 
-    s = input.poll();
+    s = input.poll(true);
     EXPECT_FALSE(s.right);
     EXPECT_EQ(s.modifiers, 0);
     EXPECT_FALSE(s.keys[38]);

@@ -195,7 +195,7 @@ public:
 
 class FakeInputPoll final : public InputPoll {
 public:
-    InputSnapshot poll() override
+    InputSnapshot poll(bool = false) override
     {
         ++polls;
         return state;

@@ -34,19 +34,22 @@ void QtScreens::watch(QScreen* screen)
 
 void QtScreens::notify()
 {
+    cache_.reset();
     if (onChanged_)
         onChanged_();
 }
 
 QList<ScreenInfo> QtScreens::screens() const
 {
-    QList<ScreenInfo> out;
-    const QScreen* primary = qGuiApp->primaryScreen();
-    if (!primary)
-        return out;
-    for (const QScreen* s : qGuiApp->screens())
-        out.push_back({s->name(), toGlobalUp(s->geometry(), primary->geometry()), s->devicePixelRatio()});
-    return out;
+    // Asked for 120 times a second; rebuilt only after a change.
+    if (!cache_) {
+        QList<ScreenInfo> out;
+        if (const QScreen* primary = qGuiApp->primaryScreen())
+            for (const QScreen* s : qGuiApp->screens())
+                out.push_back({s->name(), toGlobalUp(s->geometry(), primary->geometry()), s->devicePixelRatio()});
+        cache_ = out;
+    }
+    return *cache_;
 }
 
 void QtScreens::setOnChanged(std::function<void()> onChanged)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <optional>
+
 class QScreen;
 
 namespace brixol {
@@ -25,6 +27,7 @@ private:
     void notify();
 
     std::function<void()> onChanged_;
+    mutable std::optional<QList<ScreenInfo>> cache_;
 };
 
 } // namespace brixol

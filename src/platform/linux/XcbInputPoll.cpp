@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace brixol {
 
@@ -49,17 +50,20 @@ void XcbInputPoll::applyMask(std::uint16_t mask, InputSnapshot& out)
     out.right = mask & XCB_BUTTON_MASK_3;
 }
 
-InputSnapshot XcbInputPoll::poll()
+InputSnapshot XcbInputPoll::poll(bool withKeys)
 {
     InputSnapshot out;
     if (!root_ || xcb_connection_has_error(connection_))
         return out;
     const auto pointerCookie = xcb_query_pointer(connection_, root_);
-    const auto keymapCookie = xcb_query_keymap(connection_);
+    // Both requests go out before either answer is read: one round trip.
+    std::optional<xcb_query_keymap_cookie_t> keymapCookie;
+    if (withKeys)
+        keymapCookie = xcb_query_keymap(connection_);
     std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
         xcb_query_pointer_reply(connection_, pointerCookie, nullptr), &std::free);
     std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
-        xcb_query_keymap_reply(connection_, keymapCookie, nullptr), &std::free);
+        keymapCookie ? xcb_query_keymap_reply(connection_, *keymapCookie, nullptr) : nullptr, &std::free);
     if (pointer) {
         const QRect primary = primaryGeometry_();
         out.pointer = {double(pointer->root_x - primary.x()), double(primary.y() + primary.height() - pointer->root_y)};

@@ -20,7 +20,7 @@ public:
     XcbInputPoll(const XcbInputPoll&) = delete;
     XcbInputPoll& operator=(const XcbInputPoll&) = delete;
 
-    InputSnapshot poll() override;
+    InputSnapshot poll(bool withKeys = false) override;
 
     // X's modifier and button mask to the program's modifiers and buttons.
     static void applyMask(std::uint16_t mask, InputSnapshot& out);
