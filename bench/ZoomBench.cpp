@@ -5,14 +5,18 @@
 //   scripts/xsession build/bench/zoom_bench [seconds] [--show]
 //
 // --show also paints every frame into a full-screen window of ours, as the overlay would.
+// --program runs the program's own shell instead: its tick, its Magnifier and its overlay windows.
 
 #include "overlay/Magnifier.h"
+#include "platform/fake/Fakes.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "shell/AppDelegate.h"
 #include "platform/WindowStack.h"
 #include "platform/linux/XCompositeCapture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRasterWindow>
@@ -125,9 +129,10 @@ protected:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 10.0;
     const bool show = QCoreApplication::arguments().contains("--show");
+    const bool program = QCoreApplication::arguments().contains("--program");
 
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect geometry = primary->geometry();
@@ -149,7 +154,22 @@ int main(int argc, char** argv)
         stack.add(&shown, 1000);
     }
     XCompositeCapture capture([&stack] { return stack.ownWindowIds(); });
-    Magnifier magnifier(capture);
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<AppDelegate> delegate;
+    MemoryDefaults defaults;
+    FakeLoginItem login;
+    if (program)
+        platform = std::make_unique<Platform>(makeLinuxPlatform());
+    Magnifier magnifier(program ? *platform->capture : static_cast<ScreenCapture&>(capture));
+    if (program) {
+        settings = std::make_unique<Settings>(defaults, login);
+        settings->setZoom(2);
+        delegate = std::make_unique<AppDelegate>(*platform, *settings);
+        delegate->magnifier = &magnifier;
+        delegate->applicationDidFinishLaunching();
+        settings->setZoomOn(true);
+    }
     magnifier.onError = [](const CaptureError& e) {
         std::fprintf(stderr, "zoom_bench: %s\n", qUtf8Printable(e.describe()));
         QCoreApplication::exit(1);
@@ -180,8 +200,10 @@ int main(int argc, char** argv)
         xcb_flush(pointer);
         const Point p{double(x), double(geometry.height() - y)};
         at = at + (p - at) * 0.35;
-        magnifier.start(screen);
-        magnifier.aim(Magnifier::zoomContentsRect(2, at, {double(geometry.width()), double(geometry.height())}));
+        if (!program) {
+            magnifier.start(screen);
+            magnifier.aim(Magnifier::zoomContentsRect(2, at, {double(geometry.width()), double(geometry.height())}));
+        }
 
         if (magnifier.surface() && magnifier.surface() != last) {
             last = magnifier.surface();
@@ -202,7 +224,7 @@ int main(int argc, char** argv)
             const double wall = t - wallStart;
             const double self = (cpuSeconds(int(getpid())) - selfStart) / wall * 100;
             std::printf("zoom factor 2, %dx%d, pointer moving%s, %.1f s\n", geometry.width(), geometry.height(),
-                        show ? ", frames painted in a window" : "", wall);
+                        program ? ", the program's overlay" : show ? ", frames painted in a window" : "", wall);
             std::printf("frames delivered: %.1f per second\n", frames / wall);
             std::printf("this process: %.1f %% of one core\n", self);
             if (server)

@@ -666,17 +666,34 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
     const QRectF bounds(b.x, b.y, b.width, b.height);
     p.setTransform(transform);
     p.setOpacity(opacity);
-    if (visible(l.backgroundColor()) && !b.isEmpty())
+    const QImage& img = l.contents();
+    // An opaque picture covers the whole layer: its background would never show.
+    const bool opaqueImage = !img.isNull() && !img.hasAlphaChannel();
+    if (visible(l.backgroundColor()) && !b.isEmpty() && !opaqueImage)
         p.fillRect(bounds, l.backgroundColor());
-    if (!l.contents().isNull() && !b.isEmpty()) {
+    if (!img.isNull() && !b.isEmpty()) {
         // Images are stored top row first; the layer's y grows upwards, so turn the image over
         // within the bounds before the flip at the root turns it back.
-        const QImage& img = l.contents();
         const Rect& cr = l.contentsRect();
-        const QRectF source(cr.x * img.width(), (1 - cr.y - cr.height) * img.height(), cr.width * img.width(),
-                            cr.height * img.height());
-        p.setTransform(QTransform(1, 0, 0, -1, 0, b.y + b.maxY()) * transform);
+        QRectF source(cr.x * img.width(), (1 - cr.y - cr.height) * img.height(), cr.width * img.width(),
+                      cr.height * img.height());
+        const QTransform flipped = QTransform(1, 0, 0, -1, 0, b.y + b.maxY()) * transform;
+        p.setTransform(flipped);
+        // A picture shown at its own size (the zoom's frames come scaled already) is copied pixel
+        // for pixel: smooth scaling of a full screen would cost a frame's time for a shift of
+        // less than a pixel.
+        const double sx = std::abs(flipped.m11()) * bounds.width() / source.width();
+        const double sy = std::abs(flipped.m22()) * bounds.height() / source.height();
+        const bool oneToOne = std::abs(sx - 1) < 0.01 && std::abs(sy - 1) < 0.01;
+        p.save();
+        if (oneToOne) {
+            source = QRectF(source.toRect().topLeft(), bounds.size() * std::abs(flipped.m11()));
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            if (opaqueImage && opacity >= 1)
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+        }
         p.drawImage(bounds, img, source);
+        p.restore();
         p.setTransform(transform);
     }
     if (l.kind() != Layer::Kind::shape)
