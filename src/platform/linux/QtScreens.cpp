@@ -45,7 +45,8 @@ QList<ScreenInfo> QtScreens::screens() const
     if (!primary)
         return out;
     for (const QScreen* s : qGuiApp->screens())
-        out.push_back({s->name(), toGlobalUp(s->geometry(), primary->geometry()), s->devicePixelRatio()});
+        out.push_back({s->name(), toGlobalUp(s->geometry(), primary->geometry()), s->devicePixelRatio(),
+                       toGlobalUp(s->availableGeometry(), primary->geometry())});
     return out;
 }
 
