@@ -105,7 +105,7 @@ public:
     void hidePanel();
     bool panelShown() const;
     void applyDrawing(bool on);
-    // Closes the popover on a press anywhere but on it or on the tray icon; called by the tick.
+    // Closes the popover on a press anywhere but on it; called by the tick.
     void watchOutsideClick(const InputSnapshot& input);
 
     // Where the popover opens: under the tray icon (`icon`, global points) when the tray tells
@@ -118,6 +118,8 @@ public:
     std::unique_ptr<KeyPanel> popover;
 
 private:
+    void closeOnPressAt(Point pointer);
+
     bool popoverButtonsHeld_ = false;
     double popoverClosedByPressAt_ = -1e9;
 

@@ -24,9 +24,9 @@ constexpr double popoverGap = 4;
 constexpr double popoverMargin = 8;
 // The toolbar panel stays on screen this long after drawing mode ends, while its view fades out.
 constexpr double toolbarHideDelay = 0.3;
-// A tray host that reports no icon geometry activates us on its own: when that activation comes
-// this soon after a press closed the popover, it belongs to the same click on the icon.
-constexpr double sameClickWindow = 0.4;
+// A press outside the popover closes it, also one on the tray icon, whose activation may follow:
+// when it comes this soon after, it belongs to the same click.
+constexpr double sameClickWindow = 0.25;
 
 template <class F, class... Args> auto call(const std::function<F>& f, Args&&... args)
 {
@@ -91,13 +91,15 @@ bool AppDelegate::panelShown() const
 
 void AppDelegate::togglePanel()
 {
+    qCDebug(lcPanel) << "status item clicked; popover shown:" << panelShown();
     if (panelShown()) {
         hidePanel();
         return;
     }
-    if (platform.clock->now() - popoverClosedByPressAt_ < sameClickWindow)
-        return;
-    showPanel();
+    const bool sameClick = platform.clock->now() - popoverClosedByPressAt_ < sameClickWindow;
+    popoverClosedByPressAt_ = -1e9; // one activation at most belongs to the closing click
+    if (!sameClick)
+        showPanel();
 }
 
 Rect AppDelegate::popoverFrame(Size size, std::optional<Rect> icon, const QList<ScreenInfo>& screens, Point pointer)
@@ -143,31 +145,45 @@ void AppDelegate::showPanel()
         icon = ToolPanel::fromX(*r, primaryGeometry());
     const Rect frame =
         popoverFrame(fittingSize(*popover), icon, platform.screens->screens(), platform.input->poll().pointer);
+    qCDebug(lcPanel) << "popover opens at" << frame.x << frame.y << "icon" << (icon ? icon->x : -1)
+                     << (icon ? icon->y : -1);
     popover->setFrame(frame);
     popover->orderFront();
     popover->makeKey();
     // A button already down when the popover opens (the click that opened it) is not a click
     // outside it.
     popoverButtonsHeld_ = true;
+    if (platform.buttonWatch)
+        platform.buttonWatch->start([this] { closeOnPressAt(platform.input->poll().pointer); });
 }
 
 void AppDelegate::hidePanel()
 {
-    if (panelShown())
-        popover->orderOut();
+    if (!panelShown())
+        return;
+    if (platform.buttonWatch)
+        platform.buttonWatch->stop();
+    popover->orderOut();
 }
 
 void AppDelegate::watchOutsideClick(const InputSnapshot& input)
 {
+    // The poll sees presses held across a tick; the button watch also sees the shorter ones.
     const bool down = input.left || input.right;
     const bool press = down && !popoverButtonsHeld_;
     popoverButtonsHeld_ = down;
-    if (!press || !panelShown() || popover->frame().contains(input.pointer))
+    if (press)
+        closeOnPressAt(input.pointer);
+}
+
+void AppDelegate::closeOnPressAt(Point pointer)
+{
+    // A press on the tray icon closes it here too: the tray does not report every click (a quick
+    // second right click is lost as a double click), and one it does report is then ignored as
+    // the rest of this click.
+    if (!panelShown() || popover->frame().contains(pointer))
         return;
-    // A press on the tray icon is the icon's own: its click toggles the popover.
-    if (const std::optional<QRect> r = platform.statusItem ? platform.statusItem->geometry() : std::nullopt)
-        if (ToolPanel::fromX(*r, primaryGeometry()).contains(input.pointer))
-            return;
+    qCDebug(lcPanel) << "a press outside closes the popover";
     popoverClosedByPressAt_ = platform.clock->now();
     hidePanel();
 }

@@ -112,7 +112,7 @@ TEST_F(Shell, TheTrayOpensThePopoverUnderItsIconWithTheLoginStateReadAgain)
     EXPECT_FALSE(delegate->panelShown());
 }
 
-TEST_F(Shell, APressOutsideClosesThePopoverButNotOneOnItOrOnTheIcon)
+TEST_F(Shell, APressOutsideClosesThePopoverAndTheClicksActivationDoesNotReopenIt)
 {
     trayAtTopRight();
     const Point onIcon = ToolPanel::fromX(*fake.statusItem->rect, primary).center();
@@ -128,8 +128,6 @@ TEST_F(Shell, APressOutsideClosesThePopoverButNotOneOnItOrOnTheIcon)
 
     press(delegate->popover->frame().center());
     EXPECT_TRUE(delegate->panelShown()) << "a press on the popover";
-    press(onIcon);
-    EXPECT_TRUE(delegate->panelShown()) << "the icon's click toggles it itself";
     fake.input->state.right = true; // a right press counts as well
     pointAt({200, 200});
     fake.tick->tick();
@@ -137,19 +135,36 @@ TEST_F(Shell, APressOutsideClosesThePopoverButNotOneOnItOrOnTheIcon)
     fake.input->state.right = false;
     fake.tick->tick();
 
-    // Hosts that do not tell where the icon is: the press on it closed the popover, and the
-    // activation that follows belongs to the same click.
-    fake.statusItem->rect.reset();
+    // A press on the icon closes it, and the activation that follows belongs to the same click.
     delegate->showPanel();
     fake.tick->tick();
-    press({1910, 1075});
+    press(onIcon);
     EXPECT_FALSE(delegate->panelShown());
     fake.clock->t += 0.1;
     delegate->togglePanel();
     EXPECT_FALSE(delegate->panelShown());
-    fake.clock->t += 0.5;
     delegate->togglePanel();
-    EXPECT_TRUE(delegate->panelShown()) << "a later click opens it again";
+    EXPECT_TRUE(delegate->panelShown()) << "the next click opens it again, however soon";
+    fake.tick->tick();
+    press({100, 100});
+    EXPECT_FALSE(delegate->panelShown());
+    fake.clock->t += 0.3;
+    delegate->togglePanel();
+    EXPECT_TRUE(delegate->panelShown()) << "a click on the icon a while after a press elsewhere";
+}
+
+TEST_F(Shell, AClickTooShortForTheTickStillClosesThePopover)
+{
+    EXPECT_FALSE(fake.buttonWatch->watching()) << "only while the popover is open";
+    delegate->showPanel();
+    ASSERT_TRUE(fake.buttonWatch->watching());
+    pointAt(delegate->popover->frame().center());
+    fake.buttonWatch->press();
+    EXPECT_TRUE(delegate->panelShown());
+    pointAt({100, 100});
+    fake.buttonWatch->press(); // down and up between two ticks
+    EXPECT_FALSE(delegate->panelShown());
+    EXPECT_FALSE(fake.buttonWatch->watching());
 }
 
 TEST_F(Shell, DrawingModeShowsTheToolbarOnThePointersScreenAndTakesTheMouse)
