@@ -4,6 +4,7 @@
 #include "core/Scheduler.h"
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
+#include "platform/ButtonWatch.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/InputPoll.h"
@@ -47,6 +48,7 @@ struct Platform {
     std::unique_ptr<StackWatch> stackWatch;
     std::unique_ptr<KeyMonitor> keyMonitor;
     std::unique_ptr<ScreenCapture> capture;
+    std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
 };
 
 } // namespace brixol

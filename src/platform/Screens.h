@@ -13,6 +13,11 @@ struct ScreenInfo {
     // Global points, y upwards, origin at the bottom-left corner of the primary screen.
     QRectF frame;
     double scale = 1;
+    // The part of `frame` that docks and panels leave free (same coordinates); empty when the
+    // desktop does not tell.
+    QRectF visibleFrame{};
+
+    QRectF visible() const { return visibleFrame.isEmpty() ? frame : visibleFrame; }
 
     bool operator==(const ScreenInfo&) const = default;
 };

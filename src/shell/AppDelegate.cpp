@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "core/Observe.h"
+#include "overlay/DrawToolbarModel.h"
 #include "overlay/OverlayWindow.h"
 #include "settings/Ink.h"
 #include "shell/StatusIcon.h"
@@ -31,6 +32,8 @@ AppDelegate::AppDelegate(Platform& p, Settings& settings, Tools t, QObject* pare
     : QObject(parent), platform(p), s(settings), tools(std::move(t))
 {}
 
+AppDelegate::~AppDelegate() = default;
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     appController = this;
@@ -38,7 +41,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
     buildOverlays();
     buildStatusItem();
-    call(tools.buildPanels);
+    buildPanels();
     watchMeetings();
     call(tools.startBox);
     subscribe();
@@ -102,7 +105,7 @@ void AppDelegate::askTrustIfNeeded(bool wanted)
 {
     if (!wanted || !keystrokes || keystrokes->trusted())
         return;
-    if (tools.panelShown && tools.panelShown())
+    if (panelShown())
         hidePanel();
     keystrokes->requestTrust();
 }
@@ -187,29 +190,6 @@ void AppDelegate::scheduleFirstRunActions()
         d.setValue("welcomed", true);
         sched.after(0.6, this, [this] { showPanel(); });
     }
-}
-
-void AppDelegate::togglePanel()
-{
-    if (tools.panelShown && tools.panelShown())
-        hidePanel();
-    else
-        showPanel();
-}
-
-void AppDelegate::showPanel()
-{
-    call(tools.showPanel);
-}
-
-void AppDelegate::hidePanel()
-{
-    call(tools.hidePanel);
-}
-
-void AppDelegate::applyDrawing(bool on)
-{
-    call(tools.applyDrawing, on);
 }
 
 } // namespace brixol

@@ -6,6 +6,7 @@
 #include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "shell/Panels.h"
 
 #include <QObject>
 
@@ -15,7 +16,7 @@
 
 namespace brixol {
 
-class FloatingPanel;
+class DrawToolbarModel;
 class OverlayWindow;
 
 // One screen's overlay: its window and the view the window shows.
@@ -37,18 +38,18 @@ public:
     // Where start-up reaches into the tools. A tool that is not part of the program yet is left
     // empty, and its step is skipped.
     struct Tools {
-        std::function<void()> buildPanels;
         std::function<void()> startBox;
-        std::function<void()> showPanel;
-        std::function<void()> hidePanel;
-        std::function<bool()> panelShown;
-        std::function<void(bool)> applyDrawing;
         std::function<void()> showHub;
         std::function<void()> showPrompter;
         std::function<void(const QString& symbol, const QString& title, const QString& subtitle)> notice;
+        // The ink registry and the region selection, until the shell has them itself.
+        std::function<void()> clearInk;
+        std::function<void()> undo;
+        std::function<bool()> selectionPending;
     };
 
     AppDelegate(Platform& platform, Settings& settings, Tools tools = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
 
     // The start-up sequence; called once, when the event loop runs.
     void applicationDidFinishLaunching();
@@ -68,10 +69,6 @@ public:
     void tick();
     // One overlay window and view per screen, replacing the ones there were.
     void buildOverlays();
-    void togglePanel();
-    void showPanel();
-    void hidePanel();
-    void applyDrawing(bool on);
     void updateStatusIcon();
 
     Platform& platform;
@@ -80,7 +77,6 @@ public:
 
     // Stored state, in the order it is set up.
     std::vector<OverlayPair> overlays;
-    FloatingPanel* toolbar = nullptr;
     SubscriptionBag bag;
     bool wasLeft = false;
     bool wasRight = false;
@@ -100,7 +96,35 @@ public:
     Point zoomAt;
     int tickCount = 0;
 
+    // ---- The status item's popover, the drawing toolbar and drawing mode (Panel.cpp) ----
+
+    // The popover and the toolbar panel; built once by start-up, hidden.
+    void buildPanels();
+    void togglePanel();
+    void showPanel();
+    void hidePanel();
+    bool panelShown() const;
+    void applyDrawing(bool on);
+    // Closes the popover on a press anywhere but on it; called by the tick.
+    void watchOutsideClick(const InputSnapshot& input);
+
+    // Where the popover opens: under the tray icon (`icon`, global points) when the tray tells
+    // where it is, else at the top right of the screen under the pointer.
+    static Rect popoverFrame(Size size, std::optional<Rect> icon, const QList<ScreenInfo>& screens, Point pointer);
+
+    QQmlEngine* views = nullptr; // the shared view engine, set by the entry before start-up
+    std::unique_ptr<DrawToolbarModel> toolbarModel;
+    std::unique_ptr<FloatingPanel> toolbar;
+    std::unique_ptr<KeyPanel> popover;
+
 private:
+    void closeOnPressAt(Point pointer);
+
+    bool popoverButtonsHeld_ = false;
+    double popoverClosedByPressAt_ = -1e9;
+
+    // ---- end of the popover and drawing-mode block ----
+
     void registerLogin();
     void buildStatusItem();
     void subscribe();

@@ -56,7 +56,7 @@ void AppDelegate::askCapturePermission(const QString& reason)
     s.setZoomOn(false);
     if (magnifier)
         magnifier->stop();
-    if (tools.panelShown && tools.panelShown())
+    if (panelShown())
         hidePanel();
 
     UserDefaults& d = s.d();

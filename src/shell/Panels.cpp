@@ -2,6 +2,11 @@
 
 #include "shell/AppDelegate.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
 namespace brixol {
 
 namespace {
@@ -32,6 +37,30 @@ void ToolPanel::orderFront()
 void ToolPanel::orderOut()
 {
     hide();
+}
+
+void ToolPanel::setFrame(const Rect& frame)
+{
+    frame_ = frame;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    setGeometry(toX(frame, primary->geometry()));
+}
+
+QRect ToolPanel::toX(const Rect& frame, const QRect& primaryGeometry)
+{
+    const double primaryBottom = primaryGeometry.y() + primaryGeometry.height();
+    return QRect(int(std::lround(primaryGeometry.x() + frame.x)),
+                 int(std::lround(primaryBottom - frame.y - frame.height)), int(std::lround(frame.width)),
+                 int(std::lround(frame.height)));
+}
+
+Rect ToolPanel::fromX(const QRect& rect, const QRect& primaryGeometry)
+{
+    const double primaryBottom = primaryGeometry.y() + primaryGeometry.height();
+    return Rect{double(rect.x() - primaryGeometry.x()), primaryBottom - rect.y() - rect.height(), double(rect.width()),
+                double(rect.height())};
 }
 
 FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine)

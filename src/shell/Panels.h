@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Geometry.h"
 #include "platform/WindowStack.h"
 
 #include <QQuickView>
@@ -22,8 +23,21 @@ public:
 
     virtual bool canBecomeKey() const = 0;
 
+    // Places the panel at `frame`, in global points with y up.
+    void setFrame(const Rect& frame);
+    // The frame last set, in global points with y up.
+    Rect frame() const { return frame_; }
+
+    // Global points with y up to X's pixels with y down and back, measured from the primary
+    // screen (its geometry in X's pixels).
+    static QRect toX(const Rect& frame, const QRect& primaryGeometry);
+    static Rect fromX(const QRect& rect, const QRect& primaryGeometry);
+
 protected:
     WindowStack& stack_;
+
+private:
+    Rect frame_;
 };
 
 // Clicks reach its controls, but it never takes the keyboard (the drawing toolbar).

@@ -40,6 +40,7 @@ void AppDelegate::tick()
     const bool rightPress = input.right && !wasRight;
     wasLeft = input.left;
     wasRight = input.right;
+    watchOutsideClick(input);
 
     // 2. Flags.
     const bool spotAllowed = s.enabled() && !s.drawing();

@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
+#include "shell/ViewEngine.h"
 #include "support/ToolFakes.h"
 
 #include <QSignalSpy>
@@ -14,19 +15,26 @@ using namespace brixol;
 
 namespace {
 
-// The shell over fakes, with every tool hook recording what reached it and when.
+// The shell over fakes, with every tool hook, the popover and the toolbar recording what reached
+// them and when.
 struct Launch : ::testing::Test {
     FakePlatform fake;
     FakeLoginItem& login = *fake.loginItem;
     MemoryDefaults& d = *fake.defaults;
+    // The views' engine outlives every launch of the fixture (its singletons are registered once).
+    MemoryDefaults viewDefaults;
+    Settings viewSettings{viewDefaults, login};
+    ViewEngine views{viewSettings, *fake.appearance};
     std::unique_ptr<Settings> s;
     std::unique_ptr<AppDelegate> delegate;
     std::vector<std::pair<QString, double>> calls; // (what, when since launch)
-    bool panelShown = false;
     FakeZoomStream zoom;
     FakeKeyDisplay keys;
     bool& trusted = keys.isTrusted;
     double launchedAt = 0;
+
+    // The panels report their hiding while the delegate goes: before what they report to.
+    ~Launch() override { delegate.reset(); }
 
     void record(const QString& what) { calls.emplace_back(what, fake.clock->t - launchedAt); }
 
@@ -34,16 +42,7 @@ struct Launch : ::testing::Test {
     {
         s = std::make_unique<Settings>(d, login);
         AppDelegate::Tools t;
-        t.showPanel = [this] {
-            panelShown = true;
-            record("showPanel");
-        };
-        t.hidePanel = [this] {
-            panelShown = false;
-            record("hidePanel");
-        };
-        t.panelShown = [this] { return panelShown; };
-        t.applyDrawing = [this](bool on) { record(on ? "applyDrawing(true)" : "applyDrawing(false)"); };
+        t.clearInk = [this] { record("clearInk"); };
         t.showHub = [this] { record("showHub"); };
         t.showPrompter = [this] { record("showPrompter"); };
         t.notice = [this](const QString& symbol, const QString& title, const QString& subtitle) {
@@ -54,8 +53,13 @@ struct Launch : ::testing::Test {
         keys.onRequestTrust = [this] { record("requestTrust"); };
         delegate->magnifier = &zoom;
         delegate->keystrokes = &keys;
+        delegate->views = &views;
         launchedAt = fake.clock->t;
         delegate->applicationDidFinishLaunching();
+        QObject::connect(delegate->popover.get(), &QWindow::visibleChanged,
+                         [this](bool shown) { record(shown ? "showPanel" : "hidePanel"); });
+        QObject::connect(delegate->toolbar.get(), &QWindow::visibleChanged,
+                         [this](bool shown) { record(shown ? "toolbar shown" : "toolbar hidden"); });
     }
 
     std::vector<QString> what() const
@@ -161,12 +165,13 @@ TEST_F(Launch, LaunchValuesCauseNoReactionButTheFirstWriteDoes)
     launch();
     EXPECT_TRUE(settle().empty());
 
+    // Leaving drawing mode shows as the ink being cleared, entering it as the toolbar shown.
     s->setDrawing(false); // equal to the launch value, still the first write
-    EXPECT_EQ(settle(), std::vector<QString>{"applyDrawing(false)"});
+    EXPECT_EQ(settle(), std::vector<QString>{"clearInk"});
     s->setDrawing(false);
     EXPECT_TRUE(settle().empty());
     s->setDrawing(true);
-    EXPECT_EQ(settle(), std::vector<QString>{"applyDrawing(true)"});
+    EXPECT_EQ(settle(), std::vector<QString>{"toolbar shown"});
 }
 
 TEST_F(Launch, PausingEndsDrawingAndRedrawsTheIcon)
@@ -178,7 +183,7 @@ TEST_F(Launch, PausingEndsDrawingAndRedrawsTheIcon)
     settle();
     const int icons = fake.statusItem->iconUpdates;
     s->setEnabled(false);
-    EXPECT_EQ(settle(), std::vector<QString>{"applyDrawing(false)"});
+    EXPECT_EQ(settle(), std::vector<QString>{"clearInk"});
     EXPECT_FALSE(s->drawing());
     EXPECT_EQ(fake.statusItem->iconUpdates, icons + 1);
 
@@ -192,8 +197,8 @@ TEST_F(Launch, KeysAskForTrustAtLaunchWhenUntrusted)
 {
     d.values = {{"welcomed", true}, {"hubIntroduced", true}, {"keys", true}};
     trusted = false;
-    panelShown = true;
     launch();
+    delegate->showPanel();
     EXPECT_EQ(settle(), (std::vector<QString>{"hidePanel", "requestTrust"}));
 
     s->setAutoPaste(true);
@@ -230,9 +235,9 @@ TEST_F(Launch, StatusItemAndTick)
     EXPECT_TRUE(fake.statusItem->shown);
     EXPECT_FALSE(fake.statusItem->icon.isNull());
     fake.statusItem->click();
-    EXPECT_TRUE(panelShown);
+    EXPECT_TRUE(delegate->panelShown());
     fake.statusItem->click();
-    EXPECT_FALSE(panelShown);
+    EXPECT_FALSE(delegate->panelShown());
 
     EXPECT_DOUBLE_EQ(fake.tick->interval, 1.0 / 120.0);
     fake.tick->tick();
@@ -270,7 +275,8 @@ TEST_F(Launch, CaptureFailureFirstRequestsThenAlerts)
 
     // First failure while zooming: the request is granted on X11 and the zoom comes back.
     s->setZoomOn(true);
-    panelShown = true;
+    delegate->showPanel();
+    calls.clear();
     delegate->askCapturePermission("no compositing manager");
     EXPECT_EQ(what(), (std::vector<QString>{"stopMagnifier", "hidePanel"}));
     EXPECT_EQ(d.values["askedCapture"], true);

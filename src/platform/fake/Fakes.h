@@ -460,6 +460,24 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
+// Presses reported when the test says a button went down.
+class FakeButtonWatch final : public ButtonWatch {
+public:
+    bool start(std::function<void()> f) override
+    {
+        onPress = std::move(f);
+        return true;
+    }
+    void stop() override { onPress = nullptr; }
+    bool watching() const { return bool(onPress); }
+    void press()
+    {
+        if (onPress)
+            onPress();
+    }
+    std::function<void()> onPress;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -502,6 +520,7 @@ struct FakePlatform {
         stackWatch = own<FakeStackWatch>(platform.stackWatch);
         keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
         capture = own<FakeScreenCapture>(platform.capture);
+        buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
     }
 
     Platform platform;
@@ -525,6 +544,7 @@ struct FakePlatform {
     FakeStackWatch* stackWatch;
     FakeKeyMonitor* keyMonitor;
     FakeScreenCapture* capture;
+    FakeButtonWatch* buttonWatch;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

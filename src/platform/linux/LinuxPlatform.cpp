@@ -17,6 +17,7 @@
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XdgLoginItem.h"
+#include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ Platform makeLinuxPlatform()
     p.sounds = std::make_unique<QtSounds>();
     p.stackWatch = std::make_unique<XcbStackWatch>(*p.windows);
     p.keyMonitor = std::make_unique<XiKeyMonitor>(*p.windows);
+    p.buttonWatch = std::make_unique<XiButtonWatch>();
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     return p;
 }

@@ -30,6 +30,7 @@ QtScreens::QtScreens()
 void QtScreens::watch(QScreen* screen)
 {
     connect(screen, &QScreen::geometryChanged, this, [this] { notify(); });
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { notify(); });
 }
 
 void QtScreens::notify()
@@ -46,7 +47,8 @@ QList<ScreenInfo> QtScreens::screens() const
         QList<ScreenInfo> out;
         if (const QScreen* primary = qGuiApp->primaryScreen())
             for (const QScreen* s : qGuiApp->screens())
-                out.push_back({s->name(), toGlobalUp(s->geometry(), primary->geometry()), s->devicePixelRatio()});
+                out.push_back({s->name(), toGlobalUp(s->geometry(), primary->geometry()), s->devicePixelRatio(),
+                               toGlobalUp(s->availableGeometry(), primary->geometry())});
         cache_ = out;
     }
     return *cache_;

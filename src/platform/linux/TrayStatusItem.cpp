@@ -6,8 +6,11 @@ TrayStatusItem::TrayStatusItem()
 {
     tray_.setToolTip("Brixol");
     QObject::connect(&tray_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A left click is Trigger, a right click Context; both open and close the popover.
-        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) && onClick_)
+        // A left click is Trigger, a right click Context; both open and close the popover. A second
+        // left click soon after the first arrives as DoubleClick only, and is a click all the same.
+        if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context ||
+             reason == QSystemTrayIcon::DoubleClick) &&
+            onClick_)
             onClick_();
     });
 }

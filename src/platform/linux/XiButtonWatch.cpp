@@ -1,0 +1,126 @@
+#include "platform/linux/XiButtonWatch.h"
+
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+
+namespace brixol {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcButtons, "brixol.shell")
+
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T> Reply<T> reply(T* r)
+{
+    return Reply<T>(r, &std::free);
+}
+
+// Buttons 4 to 7 are the wheel's steps.
+bool isButton(std::uint32_t detail)
+{
+    return detail >= 1 && detail <= 3;
+}
+
+} // namespace
+
+XiButtonWatch::XiButtonWatch(QObject* parent) : QObject(parent) {}
+
+XiButtonWatch::~XiButtonWatch()
+{
+    notifier_.reset();
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool XiButtonWatch::connectOnce()
+{
+    if (tried_)
+        return ready_;
+    tried_ = true;
+    int screenNumber = 0;
+    connection_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection_)) {
+        qCWarning(lcButtons) << "cannot reach the X server for mouse presses";
+        return false;
+    }
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem)
+        return false;
+    root_ = it.data->root;
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection_, &xcb_input_id);
+    if (!xi || !xi->present) {
+        qCWarning(lcButtons) << "the X server lacks XInput2; clicks are seen by polling only";
+        return false;
+    }
+    xiOpcode_ = xi->major_opcode;
+    // 2.2: raw presses arrive also while another client grabs the pointer (a menu, a drag).
+    auto version =
+        reply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
+    if (!version || version->major_version < 2) {
+        qCWarning(lcButtons) << "XInput 2 cannot be used; clicks are seen by polling only";
+        return false;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+    ready_ = true;
+    return true;
+}
+
+bool XiButtonWatch::start(std::function<void()> onPress)
+{
+    if (!connectOnce())
+        return false;
+    onPress_ = std::move(onPress);
+    select(true);
+    return true;
+}
+
+void XiButtonWatch::stop()
+{
+    onPress_ = nullptr;
+    if (ready_)
+        select(false);
+}
+
+void XiButtonWatch::select(bool on)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) : 0u};
+    xcb_input_xi_select_events(connection_, root_, 1, &mask.head);
+    xcb_flush(connection_);
+}
+
+void XiButtonWatch::drain()
+{
+    bool pressed = false;
+    while (auto* raw = xcb_poll_for_event(connection_)) {
+        if ((raw->response_type & 0x7f) == XCB_GE_GENERIC) {
+            const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(raw);
+            if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS &&
+                isButton(reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge)->detail))
+                pressed = true;
+        }
+        std::free(raw);
+    }
+    if (xcb_connection_has_error(connection_)) {
+        notifier_.reset();
+        ready_ = false;
+        qCWarning(lcButtons) << "lost the X connection for mouse presses";
+        return;
+    }
+    // Only once the queue is empty: the handler may stop the watch.
+    if (pressed && onPress_)
+        onPress_();
+}
+
+} // namespace brixol

@@ -1,0 +1,261 @@
+// The status item's popover, the drawing toolbar's panel and the switch into and out of drawing
+// mode.
+
+#include "overlay/DrawToolbarModel.h"
+#include "overlay/OverlayWindow.h"
+#include "shell/AppDelegate.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQuickItem>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace brixol {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPanel, "brixol.shell")
+
+// Distance kept between the popover and the tray icon, and between the popover and the edges of
+// the screen.
+constexpr double popoverGap = 4;
+constexpr double popoverMargin = 8;
+// The toolbar panel stays on screen this long after drawing mode ends, while its view fades out.
+constexpr double toolbarHideDelay = 0.3;
+// A press outside the popover closes it, also one on the tray icon, whose activation may follow:
+// when it comes this soon after, it belongs to the same click.
+constexpr double sameClickWindow = 0.25;
+
+template <class F, class... Args> auto call(const std::function<F>& f, Args&&... args)
+{
+    using R = typename std::function<F>::result_type;
+    if (f)
+        return f(std::forward<Args>(args)...);
+    return R();
+}
+
+QRect primaryGeometry()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry() : QRect();
+}
+
+// The size the view asks for, in points.
+Size fittingSize(QQuickView& view)
+{
+    const QQuickItem* root = view.rootObject();
+    if (!root)
+        return {double(view.width()), double(view.height())};
+    return {root->implicitWidth(), root->implicitHeight()};
+}
+
+void load(ToolPanel& panel, const QString& title, const QUrl& source, const QVariantMap& properties = {})
+{
+    panel.setTitle(title);
+    if (!properties.isEmpty())
+        panel.setInitialProperties(properties);
+    panel.setSource(source);
+    if (panel.status() == QQuickView::Error)
+        qCWarning(lcPanel) << title << "did not load:" << panel.errors();
+}
+
+double clampTo(double v, double lo, double hi)
+{
+    return hi < lo ? lo : std::clamp(v, lo, hi);
+}
+
+} // namespace
+
+void AppDelegate::buildPanels()
+{
+    WindowStack& stack = *platform.windows;
+
+    // The settings panel's frame; its content arrives with the panel itself.
+    popover = std::make_unique<KeyPanel>(stack, views);
+    load(*popover, "brixol panel", QUrl("qrc:/qml/shell/PanelFrame.qml"));
+
+    toolbarModel = std::make_unique<DrawToolbarModel>(s);
+    toolbarModel->onUndo = [this] { call(tools.undo); };
+    toolbarModel->onClear = [this] { call(tools.clearInk); };
+    toolbar = std::make_unique<FloatingPanel>(stack, views);
+    load(*toolbar, "brixol toolbar", QUrl("qrc:/qml/overlay/DrawToolbar.qml"),
+         {{"m", QVariant::fromValue(static_cast<QObject*>(toolbarModel.get()))}});
+}
+
+bool AppDelegate::panelShown() const
+{
+    return popover && popover->isVisible();
+}
+
+void AppDelegate::togglePanel()
+{
+    qCDebug(lcPanel) << "status item clicked; popover shown:" << panelShown();
+    if (panelShown()) {
+        hidePanel();
+        return;
+    }
+    const bool sameClick = platform.clock->now() - popoverClosedByPressAt_ < sameClickWindow;
+    popoverClosedByPressAt_ = -1e9; // one activation at most belongs to the closing click
+    if (!sameClick)
+        showPanel();
+}
+
+Rect AppDelegate::popoverFrame(Size size, std::optional<Rect> icon, const QList<ScreenInfo>& screens, Point pointer)
+{
+    const double w = size.width;
+    const double h = size.height;
+    auto screenAt = [&](Point p) -> std::optional<ScreenInfo> {
+        for (const ScreenInfo& screen : screens)
+            if (Rect{screen.frame.x(), screen.frame.y(), screen.frame.width(), screen.frame.height()}.contains(p))
+                return screen;
+        if (screens.isEmpty())
+            return std::nullopt;
+        return screens.front();
+    };
+    const std::optional<ScreenInfo> screen = screenAt(icon ? icon->center() : pointer);
+    if (!screen)
+        return {icon ? icon->midX() - w / 2 : 0, icon ? icon->minY() - popoverGap - h : 0, w, h};
+    const QRectF area = screen->visible();
+    const double minX = area.x() + popoverMargin;
+    const double maxX = area.x() + area.width() - popoverMargin - w;
+    const double minY = area.y() + popoverMargin;
+    const double maxY = area.y() + area.height() - popoverMargin - h;
+    if (!icon)
+        return {clampTo(maxX, minX, maxX), clampTo(maxY, minY, maxY), w, h};
+
+    // Hanging below the icon; above it when the tray sits at the bottom of the screen.
+    double y = icon->minY() - popoverGap - h;
+    if (y < area.y())
+        y = icon->maxY() + popoverGap;
+    return {clampTo(icon->midX() - w / 2, minX, maxX), clampTo(y, area.y(), area.y() + area.height() - h), w, h};
+}
+
+void AppDelegate::showPanel()
+{
+    if (!platform.statusItem || !popover)
+        return;
+    // The panel shows whether the program starts at login: the user may have changed that
+    // elsewhere.
+    s.refreshLogin();
+
+    std::optional<Rect> icon;
+    if (const std::optional<QRect> r = platform.statusItem->geometry())
+        icon = ToolPanel::fromX(*r, primaryGeometry());
+    const Rect frame =
+        popoverFrame(fittingSize(*popover), icon, platform.screens->screens(), platform.input->poll().pointer);
+    qCDebug(lcPanel) << "popover opens at" << frame.x << frame.y << "icon" << (icon ? icon->x : -1)
+                     << (icon ? icon->y : -1);
+    popover->setFrame(frame);
+    popover->orderFront();
+    popover->makeKey();
+    // A button already down when the popover opens (the click that opened it) is not a click
+    // outside it.
+    popoverButtonsHeld_ = true;
+    if (platform.buttonWatch)
+        platform.buttonWatch->start([this] { closeOnPressAt(platform.input->poll().pointer); });
+}
+
+void AppDelegate::hidePanel()
+{
+    if (!panelShown())
+        return;
+    if (platform.buttonWatch)
+        platform.buttonWatch->stop();
+    popover->orderOut();
+}
+
+void AppDelegate::watchOutsideClick(const InputSnapshot& input)
+{
+    // The poll sees presses held across a tick; the button watch also sees the shorter ones.
+    const bool down = input.left || input.right;
+    const bool press = down && !popoverButtonsHeld_;
+    popoverButtonsHeld_ = down;
+    if (press)
+        closeOnPressAt(input.pointer);
+}
+
+void AppDelegate::closeOnPressAt(Point pointer)
+{
+    // A press on the tray icon closes it here too: the tray does not report every click (a quick
+    // second right click is lost as a double click), and one it does report is then ignored as
+    // the rest of this click.
+    if (!panelShown() || popover->frame().contains(pointer))
+        return;
+    qCDebug(lcPanel) << "a press outside closes the popover";
+    popoverClosedByPressAt_ = platform.clock->now();
+    hidePanel();
+}
+
+void AppDelegate::applyDrawing(bool on)
+{
+    // A pending region selection keeps every overlay taking the mouse and its chosen overlay the
+    // keyboard, whatever drawing mode does.
+    const bool selecting = call(tools.selectionPending);
+
+    for (const OverlayPair& pair : overlays) {
+        if (!pair.window)
+            continue;
+        pair.window->setInputTransparent(!on && !selecting);
+        if (on)
+            pair.window->setCursor(Qt::CrossCursor);
+        else if (!selecting)
+            pair.window->unsetCursor();
+    }
+
+    if (!on) {
+        platform.scheduler->after(toolbarHideDelay, this, [this] {
+            if (!s.drawing() && toolbar)
+                toolbar->orderOut();
+        });
+        call(tools.clearInk);
+        // The keyboard goes back to the window that had the focus: the overlay only held a grab,
+        // the focus itself never moved.
+        if (!selecting)
+            for (const OverlayPair& pair : overlays)
+                if (pair.window)
+                    pair.window->setKeyboardGrabEnabled(false);
+        return;
+    }
+
+    hidePanel();
+    const Point pointer = platform.input->poll().pointer;
+    const OverlayPair* chosen = nullptr;
+    for (const OverlayPair& pair : overlays) {
+        const QRectF& f = pair.screen.frame;
+        if (Rect{f.x(), f.y(), f.width(), f.height()}.contains(pointer)) {
+            chosen = &pair;
+            break;
+        }
+    }
+    if (!chosen && !overlays.empty())
+        chosen = &overlays.front();
+
+    // The drawing keys reach the overlay through a keyboard grab: an override-redirect window
+    // gets no focus, and taking the focus would lose the window the user typed into.
+    if (chosen && chosen->window) {
+        platform.windows->raise(chosen->window.get());
+        if (!chosen->window->setKeyboardGrabEnabled(true))
+            qCInfo(lcPanel) << "the keyboard is held by another client; drawing keys are not seen";
+    }
+
+    std::optional<ScreenInfo> screen;
+    if (chosen)
+        screen = chosen->screen;
+    else if (const QList<ScreenInfo> all = platform.screens->screens(); !all.isEmpty())
+        screen = all.front();
+    if (!screen || !toolbar)
+        return;
+
+    // Centred at the top of the screen's visible area.
+    const Size size = fittingSize(*toolbar);
+    const QRectF& f = screen->frame;
+    const QRectF visible = screen->visible();
+    toolbar->setFrame({f.x() + f.width() / 2 - size.width / 2, visible.y() + visible.height() - size.height, size.width,
+                       size.height});
+    toolbar->setOpacity(1);
+    toolbar->orderFront();
+}
+
+} // namespace brixol
