@@ -9,11 +9,9 @@
 #include <numbers>
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 // Joins of strokes reach out at most this many half widths (Qt's pen default is 2; the overlay's
 // strokes use round joins anyway).

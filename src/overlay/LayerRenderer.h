@@ -18,11 +18,9 @@
 
 class QPainter;
 
-namespace brixol
-{
+namespace brixol {
 
-class LayerRenderer
-{
+class LayerRenderer {
 public:
     explicit LayerRenderer(const Clock& clock);
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Scheduler.h"
+#include "platform/ActiveWindow.h"
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/Clipboard.h"
@@ -47,6 +48,7 @@ struct Platform {
     std::unique_ptr<StackWatch> stackWatch;
     std::unique_ptr<KeyMonitor> keyMonitor;
     std::unique_ptr<ScreenCapture> capture;
+    std::unique_ptr<ActiveWindow> activeWindow;
 };
 
 } // namespace brixol

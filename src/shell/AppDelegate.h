@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/Published.h"
+#include "overlay/InkHost.h"
 #include "overlay/OverlayView.h"
 #include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
@@ -27,7 +28,7 @@ struct OverlayPair {
 
 // The program's shell: start-up, the status item, the 120 Hz tick and the settings reactions.
 // There is one, made by the entry and reached by every tool through `appController`.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public InkHost {
     Q_OBJECT
 public:
     // Window levels: the overlays, and every tool panel one above them.
@@ -46,6 +47,11 @@ public:
         std::function<void()> showHub;
         std::function<void()> showPrompter;
         std::function<void(const QString& symbol, const QString& title, const QString& subtitle)> notice;
+        std::function<void()> hideBox;
+        // Marker snapping to words (Part 4.105); until it exists a marker stroke stays as drawn.
+        std::function<void(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Point>& points,
+                           OverlayView& view)>
+            smartMark;
     };
 
     AppDelegate(Platform& platform, Settings& settings, Tools tools = {}, QObject* parent = nullptr);
@@ -100,7 +106,38 @@ public:
     Point zoomAt;
     int tickCount = 0;
 
+    // ---- Ink registry and region selection (Part 1.105), in Ink.cpp ----------------------------
+    // The selected rectangle in global points and the screen it lies on.
+    using SelectDone = std::function<void(Rect rect, const ScreenInfo& screen)>;
+
+    void pushStroke(const std::shared_ptr<Layer>& stroke) override;
+    void swapStroke(const std::shared_ptr<Layer>& old, const std::shared_ptr<Layer>& replacement) override;
+    void fadeLater(const std::shared_ptr<Layer>& stroke) override;
+    void undo() override;
+    void clearInk() override;
+    void smartMark(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Point>& points,
+                   OverlayView& view) override;
+    // Starts a region selection; false (and nothing done, `done` never called) while another is
+    // pending or when there is no overlay to select on.
+    bool beginSelect(SelectDone done);
+    void endSelect(std::optional<Rect> rect, OverlayView& view) override;
+    bool selectionPending() const { return bool(selectDone); }
+    // The overlay whose screen holds the pointer, else the first with a window; null when none.
+    OverlayPair* overlayUnderPointer();
+
+    // Every live stroke on every screen, oldest first; compared by identity.
+    std::vector<std::shared_ptr<Layer>> strokes;
+    // Present exactly while a selection is pending.
+    SelectDone selectDone;
+    // The window that was active when the last selection began.
+    std::optional<ActiveWindow::Id> selectPrevApp;
+
 private:
+    // Before the overlays are rebuilt for new screens: the old ink and a pending selection go.
+    void inkBeforeScreenRebuild();
+    void finishSelect(std::optional<Rect> rect, const OverlayView* view);
+    // ---- end of the ink registry and region selection ------------------------------------------
+
     void registerLogin();
     void buildStatusItem();
     void subscribe();

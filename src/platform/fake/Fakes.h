@@ -460,6 +460,19 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
+// The active window as the test sets it; activations are recorded and make the window active.
+class FakeActiveWindow final : public ActiveWindow {
+public:
+    std::optional<Id> current() override { return active; }
+    void activate(Id window) override
+    {
+        activated.push_back(window);
+        active = window;
+    }
+    std::optional<Id> active;
+    std::vector<Id> activated;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -502,6 +515,7 @@ struct FakePlatform {
         stackWatch = own<FakeStackWatch>(platform.stackWatch);
         keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
         capture = own<FakeScreenCapture>(platform.capture);
+        activeWindow = own<FakeActiveWindow>(platform.activeWindow);
     }
 
     Platform platform;
@@ -525,6 +539,7 @@ struct FakePlatform {
     FakeStackWatch* stackWatch;
     FakeKeyMonitor* keyMonitor;
     FakeScreenCapture* capture;
+    FakeActiveWindow* activeWindow;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)
