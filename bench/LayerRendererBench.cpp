@@ -5,6 +5,8 @@
 #include "core/Clock.h"
 #include "core/Layer.h"
 #include "overlay/LayerRenderer.h"
+#include "overlay/OverlayView.h"
+#include "platform/fake/Fakes.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -17,11 +19,9 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
-class StepClock final : public Clock
-{
+class StepClock final : public Clock {
 public:
     double now() const override { return t; }
     double t = 0;
@@ -220,6 +220,42 @@ void BM_PenStrokeBeingDrawn(benchmark::State& state)
     }
 }
 
+// Drawing mode as the user sees it: a pen stroke drawn through the overlay view, one mouse move and
+// one frame at a time, with `range(0)` points already in the stroke. Each move appends a point, the
+// view rebuilds the whole path, and the renderer repaints what changed. A fixed number of moves, so
+// the stroke's length while timed is known.
+void BM_PenStrokeDrawnInTheView(benchmark::State& state)
+{
+    const int before = int(state.range(0));
+    FakePlatform fake;
+    Settings s(*fake.defaults, *fake.loginItem);
+    s.setDrawing(true);
+    s.setTool(Tool::pen);
+    OverlayView view({1920, 1080}, s, *fake.clock, *fake.scheduler);
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    LayerRenderer renderer(*fake.clock);
+    renderer.render(*view.root(), target);
+    // A curve that wanders over most of the screen, 4 to 8 points per move.
+    const auto at = [](int i) { return Point{960 + 800 * std::sin(i / 157.0), 540 + 420 * std::sin(i / 97.0)}; };
+    view.mouseDown(at(0));
+    for (int i = 1; i < before; ++i) {
+        view.mouseDragged(at(i));
+        fake.clock->t += 1.0 / 120;
+        renderer.render(*view.root(), target);
+    }
+    int i = before;
+    qint64 pixels = 0;
+    for (auto _ : state) {
+        view.mouseDragged(at(i++));
+        fake.clock->t += 1.0 / 120;
+        benchmark::DoNotOptimize(renderer.render(*view.root(), target));
+        for (const QRect& r : renderer.lastPaintedRects())
+            pixels += qint64(r.width()) * r.height();
+    }
+    state.counters["px/frame"] = benchmark::Counter(double(pixels) / double(state.iterations()));
+}
+
 // The layer changes of a tick without any drawing, to tell the renderer's share from the rest.
 void BM_OverlayTickOnly(benchmark::State& state)
 {
@@ -230,6 +266,13 @@ void BM_OverlayTickOnly(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_PenStrokeDrawnInTheView)
+    ->Arg(300)
+    ->Arg(2000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_OverlayTickOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlayFrameFullRepaint)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_OverlayFrameDirtyRepaint)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLayers)
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 std::uint64_t nextLayerId()
 {
@@ -50,6 +49,35 @@ template <class T> bool update(T& field, const T& value)
 } // namespace
 
 Layer::Layer(Kind kind) : kind_(kind), id_(nextLayerId()) {}
+
+void Layer::noteContentChange(std::optional<Rect> rect)
+{
+    ++contentRevision_;
+    damage_[contentRevision_ % damageMemory] = {contentRevision_, rect};
+}
+
+std::optional<Rect> Layer::contentDamageSince(std::uint64_t revision) const
+{
+    if (revision >= contentRevision_)
+        return Rect{};
+    if (contentRevision_ - revision > damageMemory)
+        return std::nullopt;
+    std::optional<Rect> sum;
+    for (std::uint64_t r = revision + 1; r <= contentRevision_; ++r) {
+        const Damage& d = damage_[r % damageMemory];
+        if (d.revision != r || !d.rect)
+            return std::nullopt;
+        if (!sum) {
+            sum = d.rect;
+            continue;
+        }
+        // A union that keeps zero-sized parts: a dot's damage is a point.
+        const double x0 = std::min(sum->minX(), d.rect->minX());
+        const double y0 = std::min(sum->minY(), d.rect->minY());
+        sum = Rect{x0, y0, std::max(sum->maxX(), d.rect->maxX()) - x0, std::max(sum->maxY(), d.rect->maxY()) - y0};
+    }
+    return sum;
+}
 
 Layer::~Layer()
 {
@@ -293,11 +321,55 @@ double Layer::presentationValue(AnimatedProperty property, double time) const
     return 0;
 }
 
+namespace {
+
+// The part of the picture that can differ between two paths that agree up to some element: the
+// elements from three before the first difference on (a curve's start point and its two control
+// points) to the end, of both paths. Nothing when they differ from the start.
+std::optional<Rect> changedTail(const QPainterPath& before, const QPainterPath& after)
+{
+    const int n0 = before.elementCount();
+    const int n1 = after.elementCount();
+    int k = 0;
+    while (k < n0 && k < n1) {
+        const QPainterPath::Element a = before.elementAt(k);
+        const QPainterPath::Element b = after.elementAt(k);
+        if (a.type != b.type || a.x != b.x || a.y != b.y)
+            break;
+        ++k;
+    }
+    if (k == 0)
+        return std::nullopt;
+    const int from = std::max(0, k - 3);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+    for (const auto* path : {&before, &after}) {
+        for (int i = from; i < path->elementCount(); ++i) {
+            const QPainterPath::Element e = path->elementAt(i);
+            x0 = std::min(x0, e.x);
+            y0 = std::min(y0, e.y);
+            x1 = std::max(x1, e.x);
+            y1 = std::max(y1, e.y);
+        }
+    }
+    if (!(x0 <= x1 && y0 <= y1))
+        return Rect{};
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
 void ShapeLayer::setPath(const QPainterPath& path)
 {
     QPainterPath p = path;
     p.setFillRule(evenOdd_ ? Qt::OddEvenFill : Qt::WindingFill);
-    if (update(path_, p))
+    if (path_ == p)
+        return;
+    const std::optional<Rect> tail = p.fillRule() == path_.fillRule() ? changedTail(path_, p) : std::nullopt;
+    path_ = std::move(p);
+    if (tail)
+        contentChangedWithin(*tail);
+    else
         contentChanged();
 }
 
@@ -339,8 +411,7 @@ void ShapeLayer::setLineJoin(LineJoin join)
         contentChanged();
 }
 
-namespace
-{
+namespace {
 
 struct EndedCompletion {
     Animation::Completion completion;

@@ -16,13 +16,14 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 enum class LineCap { butt, round, square };
 enum class LineJoin { miter, round, bevel };
@@ -34,8 +35,7 @@ struct Presentation {
     double scaleY = 1;
 };
 
-class Layer
-{
+class Layer {
 public:
     enum class Kind { plain, shape };
 
@@ -124,10 +124,16 @@ public:
     // superlayer.
     std::uint64_t contentRevision() const { return contentRevision_; }
     std::uint64_t placementRevision() const { return placementRevision_; }
+    // Where the layer's own drawing changed since `revision` (a content revision seen earlier), in
+    // its own coordinates, when every change since then was confined to a known part (a path that
+    // only changed at its end, as a stroke being drawn does); nothing when any change could be
+    // anywhere or the changes are too many to remember. An empty rectangle: no change.
+    std::optional<Rect> contentDamageSince(std::uint64_t revision) const;
 
 protected:
     explicit Layer(Kind kind);
-    void contentChanged() { ++contentRevision_; }
+    void contentChanged() { noteContentChange(std::nullopt); }
+    void contentChangedWithin(const Rect& r) { noteContentChange(r); }
 
 private:
     friend void settleAnimations(Layer& root, double now);
@@ -144,6 +150,13 @@ private:
         std::uint64_t order;
     };
 
+    struct Damage {
+        std::uint64_t revision = 0;
+        std::optional<Rect> rect;
+    };
+    static constexpr std::size_t damageMemory = 8;
+
+    void noteContentChange(std::optional<Rect> rect);
     void placementChanged() { ++placementRevision_; }
     void detach(const Layer& child);
     bool isAncestorOf(const Layer& other) const;
@@ -171,11 +184,11 @@ private:
     std::vector<Ended> endedAnimations_;
     std::uint64_t contentRevision_ = 0;
     std::uint64_t placementRevision_ = 0;
+    std::array<Damage, damageMemory> damage_{}; // by revision modulo the size
 };
 
 // A layer that draws a path in its own coordinates (y upwards), filled and then stroked.
-class ShapeLayer final : public Layer
-{
+class ShapeLayer final : public Layer {
 public:
     static std::shared_ptr<ShapeLayer> make() { return std::shared_ptr<ShapeLayer>(new ShapeLayer); }
 

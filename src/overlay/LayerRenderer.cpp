@@ -9,11 +9,9 @@
 #include <numbers>
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 // Joins of strokes reach out at most this many half widths (Qt's pen default is 2; the overlay's
 // strokes use round joins anyway).
@@ -406,9 +404,7 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     const auto [extent, parts] = ownExtent(l);
     QRect own = extent.r ? deviceRect(global, *extent.r) : QRect();
     QRect subtree = own;
-    Hash inner;
-    inner.add(l.id());
-    inner.add(l.contentRevision());
+    Hash children;
     bool childShown = false;
     for (const auto& child : l.sublayers()) {
         const Walked cw = walk(*child, global, opacity, order, dirty);
@@ -416,8 +412,12 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
             continue;
         childShown = true;
         subtree |= cw.subtreeUnclipped;
-        inner.add(cw.key);
+        children.add(cw.key);
     }
+    Hash inner;
+    inner.add(l.id());
+    inner.add(l.contentRevision());
+    inner.add(children.h);
 
     const bool shadowed = l.hasShadow() && !subtree.isEmpty();
     if (shadowed) {
@@ -429,11 +429,15 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
         subtree = own;
     }
 
+    Hash frameKey;
+    frameKey.add(global);
+    frameKey.add(opacity);
+    frameKey.add(paintOrder);
+    frameKey.add(shadowed ? children.h : 0);
+    frameKey.add(int(shadowed));
     Hash key;
     key.add(l.contentRevision());
-    key.add(global);
-    key.add(opacity);
-    key.add(paintOrder);
+    key.add(frameKey.h);
     key.add(shadowed ? inner.h : 0);
 
     const QRect targetRect(QPoint(0, 0), target_);
@@ -441,8 +445,16 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     Record& rec = records_[l.id()];
     const auto* shape = l.kind() == Layer::Kind::shape ? static_cast<const ShapeLayer*>(&l) : nullptr;
     const std::uint64_t style = shape ? shapeStyle(*shape) : 0;
+    // A stroke being drawn changes only at its end: only that part is repainted, not the whole
+    // stroke with its shadow. A fill could change anywhere, since a path closes to its start.
+    std::optional<Rect> damage;
+    if (rec.frame != 0 && rec.key != key.h && rec.frameKey == frameKey.h && l.kind() == Layer::Kind::shape &&
+        !visible(static_cast<const ShapeLayer&>(l).fillColor()))
+        damage = l.contentDamageSince(rec.contentRevision);
     if (rec.frame == 0) {
         dirty.push_back(ownClipped);
+    } else if (damage) {
+        dirty.push_back(partialDirty(l, global, *damage, shadowed) & targetRect);
     } else if (rec.key != key.h || rec.own != ownClipped) {
         const bool onlyThePath = shape && !shadowed && !rec.shadowed && rec.own == ownClipped &&
                                  rec.global == global && rec.opacity == pres.opacity && rec.order == paintOrder &&
@@ -462,6 +474,8 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     rec.style = style;
     if (shape)
         rec.path = shape->path();
+    rec.frameKey = frameKey.h;
+    rec.contentRevision = l.contentRevision();
     rec.global = global;
     rec.opacity = pres.opacity;
     rec.own = ownClipped;
@@ -483,6 +497,24 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     w.subtreeUnclipped = subtree;
     w.key = outer.h;
     return w;
+}
+
+QRect LayerRenderer::partialDirty(const Layer& l, const QTransform& global, const Rect& local, bool shadowed) const
+{
+    const auto& shape = static_cast<const ShapeLayer&>(l);
+    double pad = shape.lineWidth() / 2;
+    if (shape.lineJoin() == LineJoin::miter)
+        pad *= miterLimit;
+    if (shape.lineCap() == LineCap::square)
+        pad = std::max(pad, shape.lineWidth() / 2 * std::numbers::sqrt2);
+    QRect r = deviceRect(global, QRectF(local.x, local.y, local.width, local.height).adjusted(-pad, -pad, pad, pad));
+    if (shadowed) {
+        const double sigma = l.shadowRadius() * deviceScale(global) / 2;
+        const int reach = int(std::ceil(3 * sigma)) + 1;
+        const QPointF shift = global.map(QPointF(l.shadowOffset().x, l.shadowOffset().y)) - global.map(QPointF(0, 0));
+        r |= r.translated(shift.toPoint()).adjusted(-reach, -reach, reach, reach);
+    }
+    return r;
 }
 
 QRegion LayerRenderer::prepareFrame(Layer& root)
@@ -561,7 +593,7 @@ void LayerRenderer::drawTree(QPainter& p, const Layer& l, const QRect& cull, con
         return;
     const double opacity = inherited * rec.opacity;
     if (rec.shadowed) {
-        drawShadowed(p, l, rec, shift, opacity);
+        drawShadowed(p, l, rec, shift, opacity, cull);
         return;
     }
     if (rec.isolated) {
@@ -612,8 +644,31 @@ void LayerRenderer::trimRasters()
     }
 }
 
+QImage LayerRenderer::shadowedPicture(const Layer& l, const Record& rec, const QRect& area, QPainter::RenderHints hints)
+{
+    const double sigma = l.shadowRadius() * deviceScale(rec.global) / 2;
+    QImage content(area.size(), QImage::Format_ARGB32_Premultiplied);
+    content.fill(Qt::transparent);
+    {
+        QPainter cp(&content);
+        cp.setRenderHints(hints);
+        const QTransform toImage = QTransform::fromTranslate(-area.x(), -area.y());
+        drawOwn(cp, l, rec.global * toImage, 1.0, rec.global, area);
+        for (const auto& child : l.sublayers())
+            drawTree(cp, *child, area, toImage, 1.0);
+    }
+    const QPointF offset =
+        rec.global.map(QPointF(l.shadowOffset().x, l.shadowOffset().y)) - rec.global.map(QPointF(0, 0));
+    QColor color = l.shadowColor();
+    color.setAlphaF(color.alphaF() * l.shadowOpacity());
+    QImage picture = shadowOf(content, offset.toPoint(), sigma, color);
+    QPainter sp(&picture);
+    sp.drawImage(0, 0, content);
+    return picture;
+}
+
 void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec, const QTransform& shift,
-                                 double opacity)
+                                 double opacity, const QRect& cull)
 {
     // The raster is kept in pixels relative to the layer's whole-pixel position, so moving the layer
     // by whole pixels (the pointer does) reuses it; only a change inside it, a scale or a fractional
@@ -629,26 +684,31 @@ void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec,
     key.add(rec.contentKey);
     key.add(rec.global * QTransform::fromTranslate(-whole.x(), -whole.y()));
     key.add(relative);
-    Raster& raster = rasters_[l.id()];
-    if (raster.image.isNull() || raster.key != key.h) {
-        rasterBytes_ -= raster.image.sizeInBytes();
-        QImage content(area.size(), QImage::Format_ARGB32_Premultiplied);
-        content.fill(Qt::transparent);
-        {
-            QPainter cp(&content);
-            cp.setRenderHints(p.renderHints());
-            const QTransform toImage = QTransform::fromTranslate(-area.x(), -area.y());
-            drawOwn(cp, l, rec.global * toImage, 1.0, rec.global, area);
-            for (const auto& child : l.sublayers())
-                drawTree(cp, *child, area, toImage, 1.0);
-        }
+    const auto cached = rasters_.find(l.id());
+    const bool fresh = cached != rasters_.end() && cached->second.key == key.h && !cached->second.image.isNull();
+    const QRect wanted = cull & area;
+    const auto pixels = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    if (!fresh && pixels(wanted) * 4 < pixels(area)) {
+        // A stale raster and a small part to paint (the end of a stroke being drawn): the part is
+        // composed on its own, from the content within the shadow's reach of it; the raster waits
+        // for a repaint that needs most of it. The pixels are the raster's: the blur at a pixel
+        // only sees content within its reach, and the content is drawn at the same whole pixels.
+        if (cached != rasters_.end())
+            dropRaster(l.id());
         const QPointF offset =
             rec.global.map(QPointF(l.shadowOffset().x, l.shadowOffset().y)) - rec.global.map(QPointF(0, 0));
-        QColor color = l.shadowColor();
-        color.setAlphaF(color.alphaF() * l.shadowOpacity());
-        raster.image = shadowOf(content, offset.toPoint(), sigma, color);
-        QPainter sp(&raster.image);
-        sp.drawImage(0, 0, content);
+        const int margin = reach + int(std::ceil(std::abs(offset.x()) + std::abs(offset.y())));
+        const QRect source = wanted.adjusted(-margin, -margin, margin, margin) & area;
+        const QImage picture = shadowedPicture(l, rec, source, p.renderHints());
+        p.setTransform(shift);
+        p.setOpacity(opacity);
+        p.drawImage(wanted.topLeft(), picture, wanted.translated(-source.topLeft()));
+        return;
+    }
+    Raster& raster = rasters_[l.id()];
+    if (!fresh) {
+        rasterBytes_ -= raster.image.sizeInBytes();
+        raster.image = shadowedPicture(l, rec, area, p.renderHints());
         raster.key = key.h;
         rasterBytes_ += raster.image.sizeInBytes();
         ++rasterBuilds_;

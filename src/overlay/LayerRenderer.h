@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QPainter>
 #include <QRegion>
 #include <QTransform>
 
@@ -19,11 +20,9 @@
 
 class QPainter;
 
-namespace brixol
-{
+namespace brixol {
 
-class LayerRenderer
-{
+class LayerRenderer {
 public:
     explicit LayerRenderer(const Clock& clock);
 
@@ -60,6 +59,8 @@ private:
         QRect ownUnclipped; // the same, not cut to the target
         QRect subtree;      // the layer and all its sublayers
         std::uint64_t key = 0;
+        std::uint64_t frameKey = 0; // everything in `key` but the layer's own content
+        std::uint64_t contentRevision = 0;
         std::uint64_t contentKey = 0; // what a shadowed layer's raster shows
         std::uint64_t frame = 0;
         bool shadowed = false;
@@ -87,7 +88,12 @@ private:
     // `global` and `cull` (device pixels) tell what part of the layer can show at all.
     void drawOwn(QPainter& p, const Layer& layer, const QTransform& transform, double opacity, const QTransform& global,
                  const QRect& cull) const;
-    void drawShadowed(QPainter& p, const Layer& layer, const Record& rec, const QTransform& shift, double opacity);
+    void drawShadowed(QPainter& p, const Layer& layer, const Record& rec, const QTransform& shift, double opacity,
+                      const QRect& cull);
+    // Draws the layer's content and its shadow into `image` (device pixels from `origin`).
+    QImage shadowedPicture(const Layer& layer, const Record& rec, const QRect& area, QPainter::RenderHints hints);
+    // The part of the target a change confined to `local` (layer points) repaints, shadow included.
+    QRect partialDirty(const Layer& layer, const QTransform& global, const Rect& local, bool shadowed) const;
     void dropRaster(std::uint64_t id);
     void trimRasters();
     QRect deviceRect(const QTransform& t, const QRectF& local) const;

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <numbers>
 
 namespace brixol {
 
@@ -33,6 +34,55 @@ const SpringParameters pressSpring{1, 320, 22};
 const SpringParameters releaseSpring{1, 320, 12};
 const SpringParameters locatePop{1, 260, 9};
 constexpr double trailLife = 0.28;
+
+// Ink.
+constexpr double penWidth = 4.5;
+constexpr double markerWidth = 20;
+constexpr double arrowWidth = 5;
+constexpr double rectWidth = 4;
+constexpr double markerAlpha = 0.3;
+constexpr double rectFillAlpha = 0.08;
+constexpr double inkShadowOpacity = 0.7;
+constexpr double inkShadowRadius = 1.5;
+constexpr double arrowHeadless = 6; // an arrow this short or shorter has no head
+constexpr double rectCorner = 12;
+constexpr double tidyDelay = 0.12;
+constexpr double minSelection = 6; // a selection this narrow or low is a click, and cancels
+const SpringParameters snapSpring{1, 300, 15};
+const SpringParameters growSpring{1, 260, 24};
+constexpr double markStagger = 0.05;
+
+Rect spanned(Point a, Point b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+QRectF qrect(const Rect& r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
+
+QPainterPath roundedRect(const Rect& r, double rx, double ry)
+{
+    QPainterPath p;
+    p.addRoundedRect(qrect(r), std::min(rx, r.width / 2), std::min(ry, r.height / 2));
+    return p;
+}
+
+QPainterPath toPainterPath(const SmartShape::Path& steps)
+{
+    using Kind = SmartShape::PathElement::Kind;
+    QPainterPath p;
+    for (const auto& e : steps) {
+        switch (e.kind) {
+        case Kind::MoveTo: p.moveTo(e.point.x, e.point.y); break;
+        case Kind::LineTo: p.lineTo(e.point.x, e.point.y); break;
+        case Kind::AddEllipse: p.addEllipse(qrect(e.rect)); break;
+        case Kind::CloseSubpath: p.closeSubpath(); break;
+        }
+    }
+    return p;
+}
 
 } // namespace
 
@@ -194,9 +244,9 @@ void OverlayView::updateSpot(bool show, std::optional<Point> hole)
     spot->setPath(path);
 }
 
-void OverlayView::updateTrail(const std::vector<TrailPoint>& points)
+void OverlayView::updateTrail(const std::vector<TrailPoint>& trail)
 {
-    const int n = int(points.size());
+    const int n = int(trail.size());
     const int m = n < 2 ? 0 : std::min(trailSegments, n - 1);
     const QColor accent = color(s_.accent());
     const double size = effectSize();
@@ -210,8 +260,8 @@ void OverlayView::updateTrail(const std::vector<TrailPoint>& points)
             continue;
         }
         const int j = n - 1 - m + i;
-        const TrailPoint& a = points[std::size_t(j)];
-        const TrailPoint& b = points[std::size_t(j + 1)];
+        const TrailPoint& a = trail[std::size_t(j)];
+        const TrailPoint& b = trail[std::size_t(j + 1)];
         QPainterPath line;
         line.moveTo(a.p.x, a.p.y);
         line.lineTo(b.p.x, b.p.y);
@@ -272,6 +322,288 @@ void OverlayView::updateZoom(std::optional<double> factor, Point at, const Scree
     if (zoomLayer->contents().cacheKey() != surface->image.cacheKey())
         zoomLayer->setContents(surface->image);
     zoomLayer->setContentsRect(Magnifier::frameContentsRect(Magnifier::zoomContentsRect(*factor, at, size_), *surface));
+}
+
+// Ink, marks and the region selection.
+
+bool OverlayView::wantsCrosshair() const
+{
+    return s_.drawing() || selecting;
+}
+
+void OverlayView::mouseDown(Point p)
+{
+    start = p;
+    points = {p};
+    if (selecting)
+        return;
+    const Tool tool = s_.tool();
+    const Accent pen = s_.penAccent();
+    auto stroke = ShapeLayer::make();
+    stroke->setLineCap(LineCap::round);
+    stroke->setLineJoin(LineJoin::round);
+    stroke->setFillColor(Qt::transparent);
+    switch (tool) {
+    case Tool::pen:
+        stroke->setStrokeColor(color(pen));
+        stroke->setLineWidth(penWidth);
+        break;
+    case Tool::marker:
+        stroke->setStrokeColor(withAlpha(color(s_.markAccent()), markerAlpha));
+        stroke->setLineWidth(markerWidth);
+        break;
+    case Tool::arrow:
+        stroke->setStrokeColor(color(pen));
+        stroke->setLineWidth(arrowWidth);
+        break;
+    case Tool::rect:
+        stroke->setStrokeColor(color(pen));
+        stroke->setLineWidth(rectWidth);
+        stroke->setFillColor(withAlpha(color(pen), rectFillAlpha));
+        break;
+    }
+    if (tool != Tool::marker) {
+        stroke->setShadowColor(edge(pen));
+        stroke->setShadowOpacity(inkShadowOpacity);
+        stroke->setShadowRadius(inkShadowRadius);
+        stroke->setShadowOffset({0, 0});
+    }
+    ink->addSublayer(stroke);
+    current = stroke;
+    if (host_)
+        host_->pushStroke(stroke);
+    update(p);
+}
+
+void OverlayView::mouseDragged(Point p)
+{
+    if (selecting) {
+        const Rect r = spanned(start, p);
+        QPainterPath dim;
+        dim.addRect(qrect(bounds()));
+        dim.addRect(qrect(r));
+        selDim->setPath(dim);
+        QPainterPath edgePath;
+        edgePath.addRect(qrect(r));
+        selEdge->setPath(edgePath);
+        return;
+    }
+    points.push_back(p);
+    update(p);
+}
+
+void OverlayView::update(Point p)
+{
+    if (!current)
+        return;
+    QPainterPath path;
+    switch (s_.tool()) {
+    case Tool::pen:
+    case Tool::marker: {
+        const std::size_t n = points.size();
+        path.moveTo(points[0].x, points[0].y);
+        if (n > 2) {
+            for (std::size_t i = 1; i + 1 < n; ++i) {
+                const Point mid = (points[i] + points[i + 1]) * 0.5;
+                path.quadTo(points[i].x, points[i].y, mid.x, mid.y);
+            }
+            path.lineTo(points.back().x, points.back().y);
+        } else if (n == 2) {
+            path.lineTo(points[1].x, points[1].y);
+        } else {
+            path.lineTo(points[0].x, points[0].y); // a zero-length segment: its caps are a dot
+        }
+        break;
+    }
+    case Tool::arrow:
+        path.moveTo(start.x, start.y);
+        path.lineTo(p.x, p.y);
+        if (distance(start, p) > arrowHeadless) {
+            const double theta = std::atan2(p.y - start.y, p.x - start.x);
+            const double barb = current->lineWidth() * 2 + 16;
+            const double spread = std::numbers::pi / 7;
+            path.moveTo(p.x - barb * std::cos(theta - spread), p.y - barb * std::sin(theta - spread));
+            path.lineTo(p.x, p.y);
+            path.lineTo(p.x - barb * std::cos(theta + spread), p.y - barb * std::sin(theta + spread));
+        }
+        break;
+    case Tool::rect: {
+        const Rect r = spanned(start, p);
+        path = roundedRect(r, std::min(r.width / 2, rectCorner), std::min(r.height / 2, rectCorner));
+        break;
+    }
+    }
+    current->setPath(path);
+}
+
+void OverlayView::mouseUp(Point p)
+{
+    if (selecting) {
+        // X keeps reporting a drag that leaves the screen: only the part on this screen counts.
+        const Rect r = spanned(start, p).intersected(bounds());
+        const bool big = r.width > minSelection && r.height > minSelection;
+        if (host_)
+            host_->endSelect(big ? std::optional<Rect>(r) : std::nullopt, *this);
+        return;
+    }
+    if (!current)
+        return;
+    const std::shared_ptr<ShapeLayer> stroke = std::exchange(current, nullptr);
+    const Tool tool = s_.tool();
+    if (tool == Tool::marker) {
+        if (host_)
+            host_->smartMark(stroke, points, *this);
+    } else if (tool == Tool::pen && s_.smartInk()) {
+        if (const std::optional<SmartShape> shape = SmartInk::recognize(points)) {
+            scheduler_.after(tidyDelay, this, [this, stroke, shape = *shape] { snap(stroke, shape); });
+            return; // the registry fades the tidied shape instead
+        }
+    }
+    if (s_.autoFade() && host_)
+        host_->fadeLater(stroke);
+}
+
+void OverlayView::keyDown(int keyCode)
+{
+    if (selecting) {
+        if (keyCode == Key::escape && host_)
+            host_->endSelect(std::nullopt, *this);
+        return;
+    }
+    if (!s_.drawing())
+        return;
+    switch (keyCode) {
+    case Key::c:
+        if (host_)
+            host_->clearInk();
+        break;
+    case Key::one:
+    case Key::one + 1:
+    case Key::one + 2:
+    case Key::one + 3: s_.setTool(Tool(keyCode - Key::one)); break;
+    case Key::backspace:
+        if (host_)
+            host_->undo();
+        break;
+    case Key::escape: s_.setDrawing(false); break;
+    default: break;
+    }
+}
+
+void OverlayView::retire(const std::shared_ptr<ShapeLayer>& stroke, double duration, double removeAfter)
+{
+    stroke->addAnimation(Animation::basic(AnimatedProperty::opacity, 1, 0, duration), "out", clock_);
+    stroke->setOpacity(0);
+    scheduler_.after(removeAfter, this, [stroke] { stroke->removeFromSuperlayer(); });
+}
+
+void OverlayView::snap(const std::shared_ptr<ShapeLayer>& stroke, const SmartShape& shape)
+{
+    if (!stroke->hasSuperlayer())
+        return; // undone, cleared or faded meanwhile
+    const Point c = shape.center();
+    auto tidy = ShapeLayer::make();
+    tidy->setBounds(bounds());
+    tidy->setAnchorPoint({size_.width > 0 ? c.x / size_.width : 0.5, size_.height > 0 ? c.y / size_.height : 0.5});
+    tidy->setPosition(c);
+    tidy->setPath(toPainterPath(shape.path()));
+    tidy->setStrokeColor(stroke->strokeColor());
+    tidy->setLineWidth(stroke->lineWidth());
+    tidy->setShadowColor(stroke->shadowColor());
+    tidy->setShadowOpacity(stroke->shadowOpacity());
+    tidy->setShadowRadius(stroke->shadowRadius());
+    tidy->setShadowOffset({0, 0});
+    tidy->setFillColor(Qt::transparent);
+    tidy->setLineCap(LineCap::round);
+    tidy->setLineJoin(LineJoin::round);
+    ink->insertSublayerAbove(tidy, *stroke);
+    tidy->addAnimation(Animation::spring(AnimatedProperty::scale, 0.92, 1, snapSpring), "snap", clock_);
+    tidy->addAnimation(Animation::basic(AnimatedProperty::opacity, 0, 1, 0.15), "in", clock_);
+    if (host_)
+        host_->swapStroke(stroke, tidy);
+    retire(stroke, 0.15, 0.16);
+}
+
+void OverlayView::replace(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Rect>& rects, bool fromRight)
+{
+    if (!stroke || !stroke->hasSuperlayer())
+        return;
+    auto container = Layer::make();
+    container->setAnchorPoint({0, 0});
+    container->setBounds(bounds());
+    container->setPosition({0, 0});
+    const Accent accent = s_.markAccent();
+    const MarkStyle style = s_.markStyle();
+    const QColor colour = color(accent);
+    const double now = clock_.now();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const Rect& w = rects[i];
+        auto mark = ShapeLayer::make();
+        mark->setFillColor(Qt::transparent);
+        Rect m;
+        double radius = 0;
+        switch (style) {
+        case MarkStyle::fill:
+            m = {w.x - 3, w.y - 2, w.width + 6, w.height + 4};
+            radius = 5;
+            mark->setFillColor(withAlpha(colour, accent == Accent::ink ? 0.22 : 0.32));
+            break;
+        case MarkStyle::underline:
+            m = {w.x, w.y - 4, w.width, 4};
+            radius = 2;
+            mark->setFillColor(colour);
+            break;
+        case MarkStyle::box:
+            m = {w.x - 5, w.y - 4, w.width + 10, w.height + 8};
+            radius = 7;
+            mark->setStrokeColor(colour);
+            mark->setLineWidth(2.5);
+            break;
+        }
+        mark->setBounds({0, 0, m.width, m.height});
+        mark->setPath(roundedRect({0, 0, m.width, m.height}, radius, radius));
+        mark->setAnchorPoint({fromRight ? 1.0 : 0.0, 0.5});
+        mark->setPosition({fromRight ? m.maxX() : m.minX(), m.midY()});
+        container->addSublayer(mark);
+        mark->addAnimation(Animation::spring(AnimatedProperty::scaleX, 0.001, 1, growSpring)
+                               .setBeginTime(now + double(i) * markStagger)
+                               .setFillBackwards(true),
+                           "grow", clock_);
+    }
+    ink->insertSublayerBelow(container, *stroke);
+    if (host_)
+        host_->swapStroke(stroke, container);
+    retire(stroke, 0.2, 0.22);
+}
+
+void OverlayView::beginSelect()
+{
+    selecting = true;
+    selDim->setEvenOddFill(true);
+    selDim->setFillColor(QColor::fromRgbF(0, 0, 0, 0.22f));
+    QPainterPath whole;
+    whole.addRect(qrect(bounds()));
+    selDim->setPath(whole);
+    selEdge->setFillColor(Qt::transparent);
+    selEdge->setStrokeColor(Qt::white);
+    selEdge->setLineWidth(1.5);
+    selEdge->setShadowColor(Qt::black);
+    selEdge->setShadowOpacity(0.4);
+    selEdge->setShadowRadius(2);
+    selEdge->setShadowOffset({0, 0});
+    selEdge->setPath({});
+    root_->addSublayer(selDim);
+    root_->addSublayer(selEdge);
+    selDim->addAnimation(Animation::basic(AnimatedProperty::opacity, 0, 1, 0.18), "in", clock_);
+    emit cursorChanged();
+}
+
+void OverlayView::endSelect()
+{
+    selecting = false;
+    selDim->removeFromSuperlayer();
+    selEdge->removeFromSuperlayer();
+    emit cursorChanged();
 }
 
 } // namespace brixol

@@ -4,6 +4,8 @@
 #include "core/Geometry.h"
 #include "core/Layer.h"
 #include "core/Scheduler.h"
+#include "core/SmartInk.h"
+#include "overlay/InkHost.h"
 #include "platform/ScreenCapture.h"
 #include "settings/Ink.h"
 #include "settings/Settings.h"
@@ -42,13 +44,36 @@ public:
     void applyStyle();
     void moveHalo(std::optional<Point> to, bool pressed);
     void updateSpot(bool show, std::optional<Point> hole);
-    void updateTrail(const std::vector<TrailPoint>& points);
+    void updateTrail(const std::vector<TrailPoint>& trail);
     void ripple(Point at, bool right);
     void locate(Point at);
 
     // The zoom: shows the screen magnified by `factor` about `at` from the newest frame, or hides
     // the zoom layer.
     void updateZoom(std::optional<double> factor, Point at, const ScreenFrame* surface);
+
+    // Drawing and region selection, fed by the window while it takes the mouse.
+    // Points are the view's; keys are X key codes (physical keys, whatever the layout).
+    struct Key {
+        static constexpr int escape = 9;
+        static constexpr int one = 10; // 1 to 4 are 10 to 13
+        static constexpr int backspace = 22;
+        static constexpr int c = 54;
+    };
+    void setHost(InkHost* host) { host_ = host; }
+    InkHost* host() const { return host_; }
+    void mouseDown(Point p);
+    void mouseDragged(Point p);
+    void mouseUp(Point p);
+    void keyDown(int keyCode);
+    // Enter and leave the selection look; the shell calls them for every overlay.
+    void beginSelect();
+    void endSelect();
+    // Replaces a marker stroke by marks over the text rectangles (view points), growing from the
+    // right when the stroke was drawn from right to left.
+    void replace(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Rect>& rects, bool fromRight);
+    // The crosshair shows while drawing or selecting.
+    bool wantsCrosshair() const;
 
     // The layers, bottom to top: zoomLayer, spot, spotEdge, ink, trailBox, halo, then transient ones.
     const std::shared_ptr<Layer> zoomLayer = Layer::make();
@@ -65,6 +90,10 @@ public:
     std::optional<Point> lastSpot = Point{-1, -1};
     bool lastSpotShown = false;
     bool haloPressed = false;
+    Point start;
+    std::vector<Point> points;
+    std::shared_ptr<ShapeLayer> current;
+    bool selecting = false;
 
     // What the effects use of the settings; a stored value that is not finite or not positive
     // counts as the default, so a hand-edited file cannot blow the layers up.
@@ -72,7 +101,15 @@ public:
     double spotRadius() const;
     double dimAlpha() const;
 
+signals:
+    // What wantsCrosshair() says may have changed.
+    void cursorChanged();
+
 private:
+    void update(Point p);
+    void snap(const std::shared_ptr<ShapeLayer>& stroke, const SmartShape& shape);
+    // Fades a replaced stroke out and takes it off the screen once it is invisible.
+    void retire(const std::shared_ptr<ShapeLayer>& stroke, double duration, double removeAfter);
     std::vector<std::shared_ptr<ShapeLayer>> ringLayers(double radius, Accent accent, RingStyle style, Size in) const;
     void burst(Point at, double from, double to, double duration, double delay, RingStyle style);
     void layout();
@@ -90,6 +127,7 @@ private:
     const Clock& clock_;
     Scheduler& scheduler_;
     Size size_;
+    InkHost* host_ = nullptr;
     const std::shared_ptr<Layer> root_ = Layer::make();
 };
 

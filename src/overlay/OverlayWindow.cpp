@@ -2,11 +2,18 @@
 
 #include "overlay/OverlayView.h"
 
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSurfaceFormat>
 
 namespace brixol {
+
+Q_LOGGING_CATEGORY(lcOverlayWindow, "brixol.overlay")
+
+OverlayWindow* OverlayWindow::keyWindow_ = nullptr;
 
 OverlayWindow::OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock)
     : view_(std::move(view)), clock_(clock), renderer_(clock), store_(this)
@@ -19,12 +26,90 @@ OverlayWindow::OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view,
              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint);
     setScreen(screen);
     setGeometry(screen->geometry());
+    connect(view_.get(), &OverlayView::cursorChanged, this, &OverlayWindow::updateCursor);
+}
+
+Point OverlayWindow::toViewPoint(QPointF windowPosition, double windowHeight)
+{
+    return {windowPosition.x(), windowHeight - windowPosition.y()};
+}
+
+void OverlayWindow::updateCursor()
+{
+    if (view_->wantsCrosshair())
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+}
+
+bool OverlayWindow::makeKey()
+{
+    if (!isVisible())
+        return false;
+    // A grab is the client's, not the window's: taking it here moves it from another overlay.
+    if (!setKeyboardGrabEnabled(true)) {
+        qCWarning(lcOverlayWindow) << "could not grab the keyboard: drawing keys will not work";
+        return false;
+    }
+    keyWindow_ = this;
+    return true;
+}
+
+void OverlayWindow::resignKey()
+{
+    if (!isKey())
+        return;
+    keyWindow_ = nullptr;
+    setKeyboardGrabEnabled(false);
+}
+
+void OverlayWindow::hideEvent(QHideEvent* event)
+{
+    resignKey();
+    dragging_ = false;
+    QWindow::hideEvent(event);
+}
+
+void OverlayWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging_ = true;
+    view_->mouseDown(toViewPoint(event->position(), height()));
+}
+
+void OverlayWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    // X keeps the events of a drag with the window it began in, also beyond its edges.
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    view_->mouseDragged(toViewPoint(event->position(), height()));
+}
+
+void OverlayWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !dragging_)
+        return;
+    dragging_ = false;
+    view_->mouseUp(toViewPoint(event->position(), height()));
+}
+
+void OverlayWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The physical key: the drawing keys must work with any layout (an Arabic one too).
+    view_->keyDown(int(event->nativeScanCode()));
 }
 
 void OverlayWindow::setInputTransparent(bool transparent)
 {
     // Qt turns this into an empty (or full) input shape on the mapped window: no remapping.
     setFlag(Qt::WindowTransparentForInput, transparent);
+}
+
+OverlayWindow::~OverlayWindow()
+{
+    if (keyWindow_ == this)
+        keyWindow_ = nullptr;
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent*)

@@ -2,6 +2,8 @@
 
 #include "overlay/LayerRenderer.h"
 
+#include "core/Geometry.h"
+
 #include <QBackingStore>
 #include <QWindow>
 
@@ -19,12 +21,27 @@ class OverlayWindow : public QWindow {
     Q_OBJECT
 public:
     OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock);
+    ~OverlayWindow() override;
 
     OverlayView& view() const { return *view_; }
 
-    // Switchable while the window is shown.
+    // Switchable while the window is shown. The shell switches it: off while drawing or selecting.
     void setInputTransparent(bool transparent);
     bool isInputTransparent() const { return flags().testFlag(Qt::WindowTransparentForInput); }
+
+    // The crosshair while the view draws or selects, else the cursor of whatever lies below.
+    void updateCursor();
+
+    // Key events reach the view while the window is key. X gives an override-redirect window no
+    // focus, so the window grabs the keyboard instead; the window that had the focus keeps it and
+    // gets the keys back when the window resigns (or hides). One overlay is key at a time.
+    bool makeKey();
+    void resignKey();
+    bool isKey() const { return keyWindow_ == this; }
+
+    // A position in the window (Qt: pixels of the logical size, y down from the top edge) as a
+    // point of the view (y up from the bottom edge).
+    static Point toViewPoint(QPointF windowPosition, double windowHeight);
 
     // Paints what changed in the view since the last frame; called once a tick. Frames come no
     // faster than the screen refreshes: a tick between two refreshes paints nothing, and the next
@@ -36,6 +53,11 @@ public:
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void fitTarget();
@@ -46,6 +68,8 @@ private:
     LayerRenderer renderer_;
     QBackingStore store_;
     qint64 lastRepainted_ = 0;
+    bool dragging_ = false; // the left button went down in this window and is still down
+    static OverlayWindow* keyWindow_;
 };
 
 } // namespace brixol

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Scheduler.h"
+#include "platform/ActiveWindow.h"
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/ButtonWatch.h"
@@ -49,6 +50,7 @@ struct Platform {
     std::unique_ptr<KeyMonitor> keyMonitor;
     std::unique_ptr<ScreenCapture> capture;
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
+    std::unique_ptr<ActiveWindow> activeWindow;
 };
 
 } // namespace brixol

@@ -128,6 +128,7 @@ void AppDelegate::rebuildForScreens()
     screenRebuildPending_ = false;
     if (magnifier)
         magnifier->stop();
+    inkBeforeScreenRebuild();
     buildOverlays();
 }
 
@@ -141,6 +142,7 @@ void AppDelegate::buildOverlays()
     for (const ScreenInfo& screen : platform.screens->screens()) {
         auto view = std::make_shared<OverlayView>(Size{screen.frame.width(), screen.frame.height()}, s, *platform.clock,
                                                   *platform.scheduler);
+        view->setHost(this);
         std::shared_ptr<OverlayWindow> window;
         const auto qtScreen = std::find_if(qtScreens.begin(), qtScreens.end(),
                                            [&](const QScreen* q) { return q->name() == screen.name; });

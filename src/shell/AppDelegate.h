@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/Published.h"
+#include "overlay/InkHost.h"
 #include "overlay/OverlayView.h"
 #include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
@@ -28,7 +29,7 @@ struct OverlayPair {
 
 // The program's shell: start-up, the status item, the 120 Hz tick and the settings reactions.
 // There is one, made by the entry and reached by every tool through `appController`.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public InkHost {
     Q_OBJECT
 public:
     // Window levels: the overlays, and every tool panel one above them.
@@ -42,10 +43,11 @@ public:
         std::function<void()> showHub;
         std::function<void()> showPrompter;
         std::function<void(const QString& symbol, const QString& title, const QString& subtitle)> notice;
-        // The ink registry and the region selection, until the shell has them itself.
-        std::function<void()> clearInk;
-        std::function<void()> undo;
-        std::function<bool()> selectionPending;
+        std::function<void()> hideBox;
+        // Marker snapping to words; until it exists a marker stroke stays as drawn.
+        std::function<void(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Point>& points,
+                           OverlayView& view)>
+            smartMark;
     };
 
     AppDelegate(Platform& platform, Settings& settings, Tools tools = {}, QObject* parent = nullptr);
@@ -124,6 +126,39 @@ private:
     double popoverClosedByPressAt_ = -1e9;
 
     // ---- end of the popover and drawing-mode block ----
+
+public:
+    // ---- Ink registry and region selection, in Ink.cpp ----------------------------
+    // The selected rectangle in global points and the screen it lies on.
+    using SelectDone = std::function<void(Rect rect, const ScreenInfo& screen)>;
+
+    void pushStroke(const std::shared_ptr<Layer>& stroke) override;
+    void swapStroke(const std::shared_ptr<Layer>& old, const std::shared_ptr<Layer>& replacement) override;
+    void fadeLater(const std::shared_ptr<Layer>& stroke) override;
+    void undo() override;
+    void clearInk() override;
+    void smartMark(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Point>& points,
+                   OverlayView& view) override;
+    // Starts a region selection; false (and nothing done, `done` never called) while another is
+    // pending or when there is no overlay to select on.
+    bool beginSelect(SelectDone done);
+    void endSelect(std::optional<Rect> rect, OverlayView& view) override;
+    bool selectionPending() const { return bool(selectDone); }
+    // The overlay whose screen holds the pointer, else the first; null when there is none.
+    OverlayPair* overlayUnderPointer();
+
+    // Every live stroke on every screen, oldest first; compared by identity.
+    std::vector<std::shared_ptr<Layer>> strokes;
+    // Present exactly while a selection is pending.
+    SelectDone selectDone;
+    // The window that was active when the last selection began.
+    std::optional<ActiveWindow::Id> selectPrevApp;
+
+private:
+    // Before the overlays are rebuilt for new screens: the old ink and a pending selection go.
+    void inkBeforeScreenRebuild();
+    void finishSelect(std::optional<Rect> rect, const OverlayView* view);
+    // ---- end of the ink registry and region selection ------------------------------------------
 
     void registerLogin();
     void buildStatusItem();

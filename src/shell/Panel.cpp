@@ -77,8 +77,8 @@ void AppDelegate::buildPanels()
     load(*popover, "brixol panel", QUrl("qrc:/qml/shell/PanelFrame.qml"));
 
     toolbarModel = std::make_unique<DrawToolbarModel>(s);
-    toolbarModel->onUndo = [this] { call(tools.undo); };
-    toolbarModel->onClear = [this] { call(tools.clearInk); };
+    toolbarModel->onUndo = [this] { undo(); };
+    toolbarModel->onClear = [this] { clearInk(); };
     toolbar = std::make_unique<FloatingPanel>(stack, views);
     load(*toolbar, "brixol toolbar", QUrl("qrc:/qml/overlay/DrawToolbar.qml"),
          {{"m", QVariant::fromValue(static_cast<QObject*>(toolbarModel.get()))}});
@@ -192,16 +192,13 @@ void AppDelegate::applyDrawing(bool on)
 {
     // A pending region selection keeps every overlay taking the mouse and its chosen overlay the
     // keyboard, whatever drawing mode does.
-    const bool selecting = call(tools.selectionPending);
+    const bool selecting = selectionPending();
 
     for (const OverlayPair& pair : overlays) {
         if (!pair.window)
             continue;
         pair.window->setInputTransparent(!on && !selecting);
-        if (on)
-            pair.window->setCursor(Qt::CrossCursor);
-        else if (!selecting)
-            pair.window->unsetCursor();
+        pair.window->updateCursor();
     }
 
     if (!on) {
@@ -209,34 +206,23 @@ void AppDelegate::applyDrawing(bool on)
             if (!s.drawing() && toolbar)
                 toolbar->orderOut();
         });
-        call(tools.clearInk);
+        clearInk();
         // The keyboard goes back to the window that had the focus: the overlay only held a grab,
         // the focus itself never moved.
         if (!selecting)
             for (const OverlayPair& pair : overlays)
                 if (pair.window)
-                    pair.window->setKeyboardGrabEnabled(false);
+                    pair.window->resignKey();
         return;
     }
 
     hidePanel();
-    const Point pointer = platform.input->poll().pointer;
-    const OverlayPair* chosen = nullptr;
-    for (const OverlayPair& pair : overlays) {
-        const QRectF& f = pair.screen.frame;
-        if (Rect{f.x(), f.y(), f.width(), f.height()}.contains(pointer)) {
-            chosen = &pair;
-            break;
-        }
-    }
-    if (!chosen && !overlays.empty())
-        chosen = &overlays.front();
-
     // The drawing keys reach the overlay through a keyboard grab: an override-redirect window
     // gets no focus, and taking the focus would lose the window the user typed into.
+    const OverlayPair* chosen = overlayUnderPointer();
     if (chosen && chosen->window) {
         platform.windows->raise(chosen->window.get());
-        if (!chosen->window->setKeyboardGrabEnabled(true))
+        if (!chosen->window->makeKey())
             qCInfo(lcPanel) << "the keyboard is held by another client; drawing keys are not seen";
     }
 

@@ -7,8 +7,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 const QColor accent(0, 122, 255);
 const QColor edge(255, 255, 255);
@@ -61,8 +60,7 @@ bool near(QColor a, QColor b, int tolerance = 2)
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
-class Render : public ::testing::Test
-{
+class Render : public ::testing::Test {
 protected:
     Render()
     {
@@ -389,4 +387,76 @@ TEST_F(Render, ZeroLengthStrokeWithRoundCapsDrawsADot)
     EXPECT_EQ(at(image, 50, 50), QColor(Qt::red));
     EXPECT_EQ(at(image, 50 + 8, 50), QColor(Qt::red));
     EXPECT_EQ(at(image, 50 + 12, 50).alpha(), 0);
+}
+
+TEST_F(Render, AStrokeBeingDrawnRepaintsOnlyItsNewEndAndMatchesAFullRepaint)
+{
+    // A shadowed pen stroke and a translucent marker stroke grow a point at a time, as the view
+    // builds them (curves through the midpoints); an older stroke lies under both. Every frame
+    // repaints only around the new end, and the picture is the one a fresh renderer draws.
+    const auto strokeLayer = [](QColor colour, double width, bool shadow) {
+        auto l = ShapeLayer::make();
+        l->setFillColor(Qt::transparent);
+        l->setStrokeColor(colour);
+        l->setLineWidth(width);
+        l->setLineCap(LineCap::round);
+        l->setLineJoin(LineJoin::round);
+        if (shadow) {
+            l->setShadowColor(Qt::white);
+            l->setShadowOpacity(0.7);
+            l->setShadowRadius(1.5);
+            l->setShadowOffset({0, 0});
+        }
+        return l;
+    };
+    const auto pathThrough = [](const std::vector<QPointF>& pts) {
+        QPainterPath path;
+        path.moveTo(pts[0]);
+        for (std::size_t i = 1; i + 1 < pts.size(); ++i)
+            path.quadTo(pts[i], (pts[i] + pts[i + 1]) / 2);
+        if (pts.size() > 1)
+            path.lineTo(pts.back());
+        return path;
+    };
+    // A screen-like canvas: on a tiny one every dirty rectangle is a large part of every stroke.
+    root->setFrame({0, 0, 800, 400});
+    image = QImage(800, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    auto under = strokeLayer(QColor(10, 132, 255), 5, true);
+    under->setPath(pathThrough({{20, 360}, {400, 40}, {780, 360}}));
+    auto pen = strokeLayer(QColor(255, 59, 48), 4.5, true);
+    auto marker = strokeLayer(QColor(255, 204, 0, 77), 20, false);
+    root->addSublayer(under);
+    root->addSublayer(marker);
+    root->addSublayer(pen);
+    std::vector<QPointF> penPoints{{40, 80}};
+    std::vector<QPointF> markerPoints{{760, 240}};
+    pen->setPath(pathThrough(penPoints));
+    marker->setPath(pathThrough(markerPoints));
+    frame();
+    int built = 0;
+    for (int i = 1; i < 60; ++i) {
+        if (i == 45)
+            built = renderer.rasterBuilds();
+        penPoints.emplace_back(40 + i * 12, 200 + 120 * std::sin(i / 5.0));
+        markerPoints.emplace_back(760 - i * 12, 240 + 60 * std::cos(i / 4.0));
+        pen->setPath(pathThrough(penPoints));
+        marker->setPath(pathThrough(markerPoints));
+        const QRegion dirty = frame();
+        ASSERT_EQ(image, fresh()) << "move " << i;
+        if (i > 20) {
+            // The starts of both strokes, and everything between the two ends, are left alone.
+            EXPECT_FALSE(dirty.contains(QPoint(40, 400 - 80))) << "move " << i;
+            EXPECT_FALSE(dirty.contains(QPoint(760, 400 - 240))) << "move " << i;
+            EXPECT_LT(dirty.boundingRect().width(), std::abs(720 - 24 * i) + 100) << "move " << i;
+        }
+    }
+    // Once the stroke is long, its shadow raster is not drawn again for every move.
+    EXPECT_EQ(renderer.rasterBuilds() - built, 0);
+
+    // Any other change of the stroke repaints all of it again.
+    pen->setStrokeColor(Qt::green);
+    const QRegion dirty = frame();
+    EXPECT_TRUE(dirty.contains(QPoint(44, 400 - 80)));
+    EXPECT_EQ(image, fresh());
 }

@@ -42,7 +42,6 @@ struct Launch : ::testing::Test {
     {
         s = std::make_unique<Settings>(d, login);
         AppDelegate::Tools t;
-        t.clearInk = [this] { record("clearInk"); };
         t.showHub = [this] { record("showHub"); };
         t.showPrompter = [this] { record("showPrompter"); };
         t.notice = [this](const QString& symbol, const QString& title, const QString& subtitle) {
@@ -166,10 +165,14 @@ TEST_F(Launch, LaunchValuesCauseNoReactionButTheFirstWriteDoes)
     EXPECT_TRUE(settle().empty());
 
     // Leaving drawing mode shows as the ink being cleared, entering it as the toolbar shown.
+    delegate->pushStroke(ShapeLayer::make());
     s->setDrawing(false); // equal to the launch value, still the first write
-    EXPECT_EQ(settle(), std::vector<QString>{"clearInk"});
+    EXPECT_TRUE(settle().empty());
+    EXPECT_TRUE(delegate->strokes.empty()) << "drawing mode's reaction ran";
+    delegate->pushStroke(ShapeLayer::make());
     s->setDrawing(false);
     EXPECT_TRUE(settle().empty());
+    EXPECT_EQ(delegate->strokes.size(), 1u) << "a repeat does not reach it";
     s->setDrawing(true);
     EXPECT_EQ(settle(), std::vector<QString>{"toolbar shown"});
 }
@@ -182,8 +185,10 @@ TEST_F(Launch, PausingEndsDrawingAndRedrawsTheIcon)
     s->setDrawing(true);
     settle();
     const int icons = fake.statusItem->iconUpdates;
+    delegate->pushStroke(ShapeLayer::make());
     s->setEnabled(false);
-    EXPECT_EQ(settle(), std::vector<QString>{"clearInk"});
+    settle();
+    EXPECT_TRUE(delegate->strokes.empty()) << "drawing mode ended";
     EXPECT_FALSE(s->drawing());
     EXPECT_EQ(fake.statusItem->iconUpdates, icons + 1);
 

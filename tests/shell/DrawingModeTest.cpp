@@ -21,8 +21,13 @@ struct Shell : ::testing::Test {
     Settings s{*fake.defaults, *fake.loginItem};
     ViewEngine views{s, *fake.appearance};
     std::unique_ptr<AppDelegate> delegate;
-    int clears = 0;
-    bool selecting = false;
+    // A stroke in the ink registry, as if drawn on the first overlay.
+    void addStroke()
+    {
+        auto stroke = ShapeLayer::make();
+        delegate->overlays.at(0).view->ink->addSublayer(stroke);
+        delegate->pushStroke(stroke);
+    }
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
 
     Shell()
@@ -31,10 +36,7 @@ struct Shell : ::testing::Test {
         fake.screens->list = {
             {QGuiApplication::primaryScreen()->name(), QRectF(0, 0, 1920, 1080), 1, QRectF(0, 0, 1920, 1056)},
             {"right", QRectF(1920, 0, 1280, 1024), 1}};
-        AppDelegate::Tools tools;
-        tools.clearInk = [this] { ++clears; };
-        tools.selectionPending = [this] { return selecting; };
-        delegate = std::make_unique<AppDelegate>(fake.platform, s, tools);
+        delegate = std::make_unique<AppDelegate>(fake.platform, s);
         delegate->views = &views;
         delegate->applicationDidFinishLaunching();
         fake.scheduler->runPending();
@@ -199,8 +201,9 @@ TEST_F(Shell, DrawingModeShowsTheToolbarOnThePointersScreenAndTakesTheMouse)
 TEST_F(Shell, LeavingDrawingClearsAtOnceAndHidesTheToolbarUnlessDrawingCameBack)
 {
     setDrawing(true);
+    addStroke();
     setDrawing(false);
-    EXPECT_EQ(clears, 1) << "leaving erases the ink at once";
+    EXPECT_TRUE(delegate->strokes.empty()) << "leaving erases the ink at once";
     EXPECT_TRUE(leftWindow().isInputTransparent());
     EXPECT_EQ(leftWindow().cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(delegate->toolbar->isVisible()) << "while its view fades out";
@@ -222,10 +225,12 @@ TEST_F(Shell, LeavingDrawingClearsAtOnceAndHidesTheToolbarUnlessDrawingCameBack)
 TEST_F(Shell, APendingSelectionKeepsTheOverlaysTakingTheMouse)
 {
     setDrawing(true);
-    selecting = true;
-    setDrawing(false);
+    addStroke();
+    ASSERT_TRUE(delegate->beginSelect([](Rect, const ScreenInfo&) {}));
+    fake.scheduler->runPending();
+    EXPECT_FALSE(s.drawing()) << "a selection ends drawing mode";
     EXPECT_FALSE(leftWindow().isInputTransparent());
-    EXPECT_EQ(clears, 1);
+    EXPECT_TRUE(delegate->strokes.empty());
 }
 
 TEST_F(Shell, AScreenAddedWhileDrawingGetsAnOverlayThatTakesTheMouse)
@@ -238,15 +243,16 @@ TEST_F(Shell, AScreenAddedWhileDrawingGetsAnOverlayThatTakesTheMouse)
 
 TEST_F(Shell, TheToolbarsButtonsReachTheShell)
 {
-    int undos = 0;
-    delegate->tools.undo = [&] { ++undos; };
     setDrawing(true);
+    addStroke();
+    addStroke();
     delegate->toolbarModel->undo();
+    EXPECT_EQ(delegate->strokes.size(), 1u);
     delegate->toolbarModel->clear();
-    EXPECT_EQ(undos, 1);
-    EXPECT_EQ(clears, 1);
+    EXPECT_TRUE(delegate->strokes.empty());
+    addStroke();
     delegate->toolbarModel->close();
     EXPECT_FALSE(s.drawing());
     fake.scheduler->runPending();
-    EXPECT_EQ(clears, 2) << "the shell clears when the mode ends";
+    EXPECT_TRUE(delegate->strokes.empty()) << "the shell clears when the mode ends";
 }

@@ -478,6 +478,19 @@ public:
     std::function<void()> onPress;
 };
 
+// The active window as the test sets it; activations are recorded and make the window active.
+class FakeActiveWindow final : public ActiveWindow {
+public:
+    std::optional<Id> current() override { return active; }
+    void activate(Id window) override
+    {
+        activated.push_back(window);
+        active = window;
+    }
+    std::optional<Id> active;
+    std::vector<Id> activated;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -521,6 +534,7 @@ struct FakePlatform {
         keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
         capture = own<FakeScreenCapture>(platform.capture);
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
+        activeWindow = own<FakeActiveWindow>(platform.activeWindow);
     }
 
     Platform platform;
@@ -545,6 +559,7 @@ struct FakePlatform {
     FakeKeyMonitor* keyMonitor;
     FakeScreenCapture* capture;
     FakeButtonWatch* buttonWatch;
+    FakeActiveWindow* activeWindow;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

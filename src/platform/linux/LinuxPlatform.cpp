@@ -14,6 +14,7 @@
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XCompositeCapture.h"
+#include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XdgLoginItem.h"
@@ -62,6 +63,7 @@ Platform makeLinuxPlatform()
     p.keyMonitor = std::make_unique<XiKeyMonitor>(*p.windows);
     p.buttonWatch = std::make_unique<XiButtonWatch>();
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
+    p.activeWindow = std::make_unique<XcbActiveWindow>();
     return p;
 }
 
