@@ -17,8 +17,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 struct Env {
     QTemporaryDir tmp;

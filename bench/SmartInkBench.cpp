@@ -12,8 +12,7 @@
 using brixol::Point;
 using brixol::SmartInk;
 
-namespace
-{
+namespace {
 
 constexpr double pi = std::numbers::pi;
 

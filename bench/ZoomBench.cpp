@@ -8,15 +8,15 @@
 // --program runs the program's own shell instead: its tick, its Magnifier and its overlay windows.
 
 #include "overlay/Magnifier.h"
+#include "platform/WindowStack.h"
 #include "platform/fake/Fakes.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "shell/AppDelegate.h"
-#include "platform/WindowStack.h"
 #include "platform/linux/XCompositeCapture.h"
+#include "shell/AppDelegate.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRasterWindow>
@@ -219,12 +219,14 @@ int main(int argc, char** argv)
             selfStart = cpuSeconds(int(getpid()));
             serverStart = server ? cpuSeconds(server) : 0;
             wallStart = t;
-        }
-        else if (measuring && t >= warmUp + seconds) {
+        } else if (measuring && t >= warmUp + seconds) {
             const double wall = t - wallStart;
             const double self = (cpuSeconds(int(getpid())) - selfStart) / wall * 100;
             std::printf("zoom factor 2, %dx%d, pointer moving%s, %.1f s\n", geometry.width(), geometry.height(),
-                        program ? ", the program's overlay" : show ? ", frames painted in a window" : "", wall);
+                        program ? ", the program's overlay"
+                        : show  ? ", frames painted in a window"
+                                : "",
+                        wall);
             std::printf("frames delivered: %.1f per second\n", frames / wall);
             std::printf("this process: %.1f %% of one core\n", self);
             if (server)

@@ -9,11 +9,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 constexpr double referenceEpochMs = 978307200000.0;
 
@@ -185,8 +183,7 @@ bool BoxItem::isStoreFileName(const QString& name)
     return isCanonicalUuid(QStringView(name).left(36), true) && imageExtensions().contains(name.mid(37));
 }
 
-namespace BoxIndex
-{
+namespace BoxIndex {
 
 QByteArray encode(const QList<BoxItem>& items)
 {

@@ -9,8 +9,7 @@
 
 #include <optional>
 
-namespace brixol
-{
+namespace brixol {
 
 // One entry of the clipboard history. Two items are equal only when every field is; the store
 // finds the entry a caller means by that full equality, so a copy taken before a change of date
@@ -41,8 +40,7 @@ struct BoxItem {
 };
 
 // The persisted history: a compact JSON array, one object per entry, keys in a fixed order.
-namespace BoxIndex
-{
+namespace BoxIndex {
 
 QByteArray encode(const QList<BoxItem>& items);
 

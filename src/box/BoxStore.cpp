@@ -20,13 +20,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace brixol
-{
+namespace brixol {
 
 Q_LOGGING_CATEGORY(lcBox, "brixol.box")
 
-namespace
-{
+namespace {
 
 BoxStore* sharedStore = nullptr;
 
@@ -47,8 +45,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit)
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {
-    };
+    struct stat st {};
     std::optional<QByteArray> result;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
         QByteArray data;
@@ -109,8 +106,7 @@ QString imageSignature(const QImage& pixels)
 // 2001-01-01 UTC; none when the file cannot be examined.
 std::optional<double> creationDate(const QString& path)
 {
-    struct statx sx {
-    };
+    struct statx sx {};
     if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) !=
         0)
         return std::nullopt;
@@ -303,8 +299,7 @@ BoxStore::BoxStore(Services s, Places places, QObject* parent)
 BoxStore::BoxStore(Platform& p, Settings& settings, Places places, QObject* parent)
     : BoxStore(Services{*p.clipboard, *p.shotWatch, *p.wallClock, *p.scheduler, *p.screenshotDefaults, settings},
                std::move(places), parent)
-{
-}
+{}
 
 BoxStore::~BoxStore()
 {
@@ -335,8 +330,7 @@ void BoxStore::load()
 
     const QString path = QDir(dir_).filePath("index.json");
     const QByteArray name = QFile::encodeName(path);
-    struct stat st {
-    };
+    struct stat st {};
     if (::lstat(name.constData(), &st) != 0) {
         if (errno != ENOENT)
             setAside(errnoText());

@@ -23,15 +23,13 @@
 
 class QMimeData;
 
-namespace brixol
-{
+namespace brixol {
 
 class Settings;
 struct Platform;
 
 // The history as a list model for the views: one row per entry, most recent activity first.
-class BoxItems final : public QAbstractListModel
-{
+class BoxItems final : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1, KindRole, TextRole, FileRole, DateRole, PinnedRole, WRole, HRole };
@@ -61,8 +59,7 @@ private:
 // they were handed over. A snapshot that is overtaken before its turn is skipped: the file always
 // ends with the newest. Each write replaces the file atomically, so a crash leaves the old or the
 // new index, never a torn one.
-class BoxWriter
-{
+class BoxWriter {
 public:
     explicit BoxWriter(QString indexPath);
     ~BoxWriter(); // writes what is still pending
@@ -92,8 +89,7 @@ private:
 
 // The clipboard history: records what is copied and new screenshots, keeps at most 120 unpinned
 // entries younger than the keep time, and rewrites the index after every change.
-class BoxStore final : public QObject
-{
+class BoxStore final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QAbstractListModel* items READ itemsModel CONSTANT)
 public:

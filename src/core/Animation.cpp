@@ -9,11 +9,9 @@
 
 Q_LOGGING_CATEGORY(lcLayers, "brixol.layers")
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 constexpr double settleEpsilon = 1e-3;
 

@@ -7,8 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 class Layer;
 void settleAnimations(Layer& root, double now);
@@ -49,8 +48,7 @@ struct SpringParameters {
     bool isValid() const;
 };
 
-class Animation
-{
+class Animation {
 public:
     enum class Kind { basic, spring, keyframe, group };
     // Called once when the animation leaves its layer: finished is true when it ran to its end,

@@ -5,11 +5,9 @@
 #include <numbers>
 #include <utility>
 
-namespace brixol
-{
+namespace brixol {
 
-namespace
-{
+namespace {
 
 template <class... Fs> struct Overloaded : Fs... {
     using Fs::operator()...;

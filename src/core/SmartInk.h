@@ -11,8 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace brixol
-{
+namespace brixol {
 
 // A recognised shape. The overlay draws `path()` and scales the new layer about `center()`.
 struct SmartShape {
@@ -56,8 +55,7 @@ struct SmartShape {
 };
 
 // A namespace of pure functions; a class only so that the helpers below can stay private.
-class SmartInk
-{
+class SmartInk {
 public:
     SmartInk() = delete;
 

@@ -102,8 +102,7 @@ const std::map<QString, QString>& Keystrokes::labels()
 
 Keystrokes::Keystrokes(Platform& platform, Settings& settings, const MakeSurface& makeSurface, QObject* parent)
     : QObject(parent), platform_(platform), s_(settings), panel_(makeSurface(model))
-{
-}
+{}
 
 Keystrokes::~Keystrokes()
 {
@@ -170,8 +169,7 @@ void Keystrokes::handle(const KeyPress& key)
         Combo again = *model.combo();
         ++again.count;
         model.setCombo(std::move(again));
-    }
-    else {
+    } else {
         const auto label = labels().find(sig);
         model.setCombo(Combo{keys, label == labels().end() ? std::nullopt : std::optional(label->second)});
     }

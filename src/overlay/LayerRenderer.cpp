@@ -456,9 +456,8 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     } else if (damage) {
         dirty.push_back(partialDirty(l, global, *damage, shadowed) & targetRect);
     } else if (rec.key != key.h || rec.own != ownClipped) {
-        const bool onlyThePath = shape && !shadowed && !rec.shadowed && rec.own == ownClipped &&
-                                 rec.global == global && rec.opacity == pres.opacity && rec.order == paintOrder &&
-                                 rec.style == style;
+        const bool onlyThePath = shape && !shadowed && !rec.shadowed && rec.own == ownClipped && rec.global == global &&
+                                 rec.opacity == pres.opacity && rec.order == paintOrder && rec.style == style;
         if (onlyThePath) {
             // Half the line width for the stroke, and a pixel for the antialiased edge.
             const double margin = shape->lineWidth() * deviceScale(global) / 2 + 2;

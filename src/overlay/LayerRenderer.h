@@ -9,8 +9,8 @@
 #include "core/Layer.h"
 
 #include <QImage>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <QTransform>
 

@@ -49,8 +49,7 @@ void Magnifier::start(const ScreenInfo& screen)
                                  stream_ = std::move(stream);
                                  stream_->setContents(aim_);
                                  qCDebug(lcZoom) << "streaming" << wanted;
-                             }
-                             else {
+                             } else {
                                  // Stopped or moved on while it started.
                                  stream->stop();
                              }

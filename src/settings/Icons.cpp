@@ -14,9 +14,15 @@ namespace {
 const std::map<QString, QString>& table()
 {
     static const std::map<QString, QString> t{
-        {"arrow.up.right", "arrow-up-right"},  {"highlighter", "highlighter"},        {"pencil.tip", "pencil"},
-        {"rectangle", "rectangle-horizontal"}, {"rectangle.dashed", "square-dashed"}, {"underline", "underline"},
-        {"wand.and.stars", "wand-sparkles"},   {"arrow.uturn.backward", "undo-2"},    {"trash", "trash-2"},
+        {"arrow.up.right", "arrow-up-right"},
+        {"highlighter", "highlighter"},
+        {"pencil.tip", "pencil"},
+        {"rectangle", "rectangle-horizontal"},
+        {"rectangle.dashed", "square-dashed"},
+        {"underline", "underline"},
+        {"wand.and.stars", "wand-sparkles"},
+        {"arrow.uturn.backward", "undo-2"},
+        {"trash", "trash-2"},
         {"xmark", "x"},
     };
     return t;

@@ -15,11 +15,9 @@
 
 #include <memory>
 
-namespace brixol
-{
+namespace brixol {
 
-class BoxFixture : public ::testing::Test
-{
+class BoxFixture : public ::testing::Test {
 public:
     BoxFixture()
     {

@@ -6,8 +6,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 const QString upperId = "6F1C2D3E-4B5A-4C6D-8E7F-901A2B3C4D5E";
 

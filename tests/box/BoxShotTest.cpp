@@ -5,8 +5,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 struct ShotFixture : BoxFixture {
     ShotFixture() { QDir(pictures()).mkpath("Screenshots"); }

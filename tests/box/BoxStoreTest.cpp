@@ -9,8 +9,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 // "text:<text>" or "image:<w>x<h>", top first.
 QStringList describe(const QList<BoxItem>& items)
@@ -30,8 +29,7 @@ QStringList describe(const QList<BoxItem>& items)
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }

@@ -10,8 +10,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 // The textbook solution of m x'' + c x' + k x = 0 from x(0) = from - to at rest, shifted to `to`.
 double springClosedForm(double from, double to, double m, double k, double c, double t)

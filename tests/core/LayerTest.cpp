@@ -6,8 +6,7 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
 std::vector<const Layer*> children(const Layer& l)
 {

@@ -10,12 +10,10 @@
 #include <sstream>
 #include <string>
 
-namespace brixol
-{
+namespace brixol {
 
 // Reaches the private simplification, whose exact result decides which corners a loop has.
-class SmartInkTest : public ::testing::Test
-{
+class SmartInkTest : public ::testing::Test {
 protected:
     static std::vector<Point> simplify(const std::vector<Point>& points, double eps)
     {
@@ -23,8 +21,7 @@ protected:
     }
 };
 
-namespace
-{
+namespace {
 
 constexpr double pi = std::numbers::pi;
 
@@ -394,9 +391,7 @@ void PrintTo(const Case& k, std::ostream* os)
     *os << k.name;
 }
 
-class Recognize : public ::testing::TestWithParam<Case>
-{
-};
+class Recognize : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Recognize, GivesTheExpectedShape)
 {

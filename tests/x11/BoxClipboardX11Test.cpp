@@ -18,11 +18,9 @@
 
 using namespace brixol;
 
-namespace
-{
+namespace {
 
-class BoxX11 : public ::testing::Test
-{
+class BoxX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {

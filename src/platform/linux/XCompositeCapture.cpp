@@ -581,8 +581,7 @@ void XCompositeCapture::Worker::compose(xcb_render_picture_t target, const Pixel
         if (background_) {
             xcb_render_composite(c_, XCB_RENDER_PICT_OP_SRC, background_, XCB_NONE, target, std::int16_t(area.x),
                                  std::int16_t(area.y), 0, 0, 0, 0, std::uint16_t(area.w), std::uint16_t(area.h));
-        }
-        else {
+        } else {
             const xcb_render_color_t black{0, 0, 0, 0xffff};
             const xcb_rectangle_t all{0, 0, std::uint16_t(area.w), std::uint16_t(area.h)};
             xcb_render_fill_rectangles(c_, XCB_RENDER_PICT_OP_SRC, target, black, 1, &all);
@@ -680,8 +679,7 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
     if (whole) {
         contents = {0, 0, 1, 1};
         compose(outPicture_, screen);
-    }
-    else {
+    } else {
         // The crop in root pixels (rows top to bottom), and a stage just big enough to hold it
         // with a pixel to spare on each side for the filter, kept inside the screen.
         const double cx = screen.x + contents.x * screen.w;
@@ -730,8 +728,7 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
         seg->busy = true;
         frame->image = QImage(static_cast<uchar*>(seg->addr), screen.w, screen.h, screen.w * 4, QImage::Format_RGB32,
                               releaseSegment, new std::shared_ptr<Segment>(seg));
-    }
-    else {
+    } else {
         frame->image = readPixels(outPixmap_, screen.w, screen.h);
         if (frame->image.isNull())
             return;
@@ -821,8 +818,7 @@ class XStream final : public ScreenStream {
 public:
     XStream(std::shared_ptr<StreamState> state, XCompositeCapture::Worker& worker)
         : state_(std::move(state)), worker_(worker)
-    {
-    }
+    {}
     ~XStream() override { stop(); }
 
     std::uint64_t id() const override { return state_->id; }
@@ -860,8 +856,7 @@ private:
 
 XCompositeCapture::XCompositeCapture(std::function<std::vector<std::uint32_t>()> ownWindows)
     : worker_(std::make_unique<Worker>(std::move(ownWindows)))
-{
-}
+{}
 
 XCompositeCapture::~XCompositeCapture() = default;
 

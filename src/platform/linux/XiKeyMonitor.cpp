@@ -141,8 +141,7 @@ void XiKeyMonitor::drain()
             const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
             if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_KEY_PRESS)
                 onRawPress(std::uint8_t(reinterpret_cast<const xcb_input_raw_key_press_event_t*>(ge)->detail));
-        }
-        else if (type == xkbFirstEvent_) {
+        } else if (type == xkbFirstEvent_) {
             const auto* any = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event.get());
             if (any->xkbType == XCB_XKB_STATE_NOTIFY)
                 modifiers_ = modifiersOf(any->mods);
