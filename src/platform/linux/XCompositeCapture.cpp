@@ -1,4 +1,5 @@
 #include "platform/linux/XCompositeCapture.h"
+#include "platform/linux/Xcb.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -38,12 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto frameInterval = std::chrono::microseconds(1'000'000 / 60);
-
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> Reply<T> reply(T* r)
-{
-    return Reply<T>(r, &std::free);
-}
 
 xcb_render_fixed_t fixed(double v)
 {
@@ -238,7 +233,8 @@ private:
 
 xcb_atom_t XCompositeCapture::Worker::atom(const char* name)
 {
-    auto r = reply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    auto r =
+        xcbReply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
     return r ? r->atom : 0;
 }
 
@@ -276,8 +272,8 @@ std::optional<CaptureError> XCompositeCapture::Worker::ready()
             disconnect();
             return CaptureError{CaptureError::Kind::noRender, {}};
         }
-        auto cv = reply(xcb_composite_query_version_reply(c_, xcb_composite_query_version(c_, 0, 4), nullptr));
-        auto rv = reply(xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
+        auto cv = xcbReply(xcb_composite_query_version_reply(c_, xcb_composite_query_version(c_, 0, 4), nullptr));
+        auto rv = xcbReply(xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
         if (!cv || (cv->major_version == 0 && cv->minor_version < 2)) {
             disconnect();
             return CaptureError{CaptureError::Kind::noComposite, "version 0.2 or later is needed"};
@@ -288,14 +284,14 @@ std::optional<CaptureError> XCompositeCapture::Worker::ready()
             return CaptureError{CaptureError::Kind::noRender, "version 0.10 or later is needed"};
         }
         if (const auto* damage = xcb_get_extension_data(c_, &xcb_damage_id); damage && damage->present) {
-            auto dv = reply(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+            auto dv = xcbReply(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
             hasDamage_ = dv != nullptr;
             damageEvent_ = damage->first_event;
         }
         if (const auto* shm = xcb_get_extension_data(c_, &xcb_shm_id); shm && shm->present)
-            hasShm_ = reply(xcb_shm_query_version_reply(c_, xcb_shm_query_version(c_), nullptr)) != nullptr;
+            hasShm_ = xcbReply(xcb_shm_query_version_reply(c_, xcb_shm_query_version(c_), nullptr)) != nullptr;
 
-        auto formats = reply(xcb_render_query_pict_formats_reply(c_, xcb_render_query_pict_formats(c_), nullptr));
+        auto formats = xcbReply(xcb_render_query_pict_formats_reply(c_, xcb_render_query_pict_formats(c_), nullptr));
         if (!formats) {
             disconnect();
             return CaptureError{CaptureError::Kind::noRender, "no picture formats"};
@@ -327,7 +323,7 @@ std::optional<CaptureError> XCompositeCapture::Worker::ready()
     }
 
     // Without a compositing manager the windows are not redirected and have no pictures.
-    auto owner = reply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, compositorAtom_), nullptr));
+    auto owner = xcbReply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, compositorAtom_), nullptr));
     if (!owner || owner->owner == XCB_NONE)
         return CaptureError{CaptureError::Kind::noCompositor, {}};
     return std::nullopt;
@@ -477,7 +473,7 @@ std::set<xcb_window_t> XCompositeCapture::Worker::ownTopLevels(const std::vector
     std::set<xcb_window_t> out;
     for (xcb_window_t w : own) {
         for (int depth = 0; w && depth < 8; ++depth) {
-            auto tree = reply(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+            auto tree = xcbReply(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
             if (!tree)
                 break;
             if (tree->parent == root_) {
@@ -505,7 +501,7 @@ void XCompositeCapture::Worker::refreshWindows()
     windowsDirty_ = false;
     const std::set<xcb_window_t> own = ownTopLevels(lastOwn_);
 
-    auto tree = reply(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+    auto tree = xcbReply(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
     if (!tree)
         return;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -517,8 +513,8 @@ void XCompositeCapture::Worker::refreshWindows()
         geomCookies[std::size_t(i)] = xcb_get_geometry(c_, children[i]);
     }
     for (int i = 0; i < count; ++i) { // bottom to top
-        auto attrs = reply(xcb_get_window_attributes_reply(c_, attrCookies[std::size_t(i)], nullptr));
-        auto geom = reply(xcb_get_geometry_reply(c_, geomCookies[std::size_t(i)], nullptr));
+        auto attrs = xcbReply(xcb_get_window_attributes_reply(c_, attrCookies[std::size_t(i)], nullptr));
+        auto geom = xcbReply(xcb_get_geometry_reply(c_, geomCookies[std::size_t(i)], nullptr));
         const xcb_window_t id = children[i];
         if (!attrs || !geom || attrs->map_state != XCB_MAP_STATE_VIEWABLE ||
             attrs->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || own.count(id))
@@ -554,12 +550,12 @@ void XCompositeCapture::Worker::refreshBackground()
     background_ = 0;
     if (!rootPixmapAtom_)
         return;
-    auto prop = reply(
+    auto prop = xcbReply(
         xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, rootPixmapAtom_, XCB_ATOM_PIXMAP, 0, 1), nullptr));
     if (!prop || xcb_get_property_value_length(prop.get()) != 4)
         return;
     const xcb_pixmap_t pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(prop.get()));
-    auto geom = reply(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, pixmap), nullptr));
+    auto geom = xcbReply(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, pixmap), nullptr));
     if (!geom || geom->depth != 24)
         return;
     background_ = xcb_generate_id(c_);
@@ -625,7 +621,7 @@ std::shared_ptr<Segment> XCompositeCapture::Worker::freeSegment(std::size_t size
     }
     s->size = size;
     s->seg = xcb_generate_id(c_);
-    auto error = reply(xcb_request_check(c_, xcb_shm_attach_checked(c_, s->seg, std::uint32_t(id), 0)));
+    auto error = xcbReply(xcb_request_check(c_, xcb_shm_attach_checked(c_, s->seg, std::uint32_t(id), 0)));
     // Marked for removal at once: the memory goes when both sides have let go, even after a crash.
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
@@ -718,11 +714,11 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
     frame->contents = contents;
     const std::size_t bytes = std::size_t(screen.w) * std::size_t(screen.h) * 4;
     if (std::shared_ptr<Segment> seg = hasShm_ ? freeSegment(bytes) : nullptr) {
-        auto r = reply(xcb_shm_get_image_reply(c_,
-                                               xcb_shm_get_image(c_, outPixmap_, 0, 0, std::uint16_t(screen.w),
-                                                                 std::uint16_t(screen.h), ~0u,
-                                                                 XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg, 0),
-                                               nullptr));
+        auto r = xcbReply(xcb_shm_get_image_reply(c_,
+                                                  xcb_shm_get_image(c_, outPixmap_, 0, 0, std::uint16_t(screen.w),
+                                                                    std::uint16_t(screen.h), ~0u,
+                                                                    XCB_IMAGE_FORMAT_Z_PIXMAP, seg->seg, 0),
+                                                  nullptr));
         if (!r)
             return;
         seg->busy = true;
@@ -739,7 +735,7 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
 QImage XCompositeCapture::Worker::readPixels(xcb_pixmap_t pixmap, int w, int h)
 {
     // Depth 24 in 32-bit units: blue, green, red and padding, as Qt's RGB32 on this byte order.
-    auto image = reply(xcb_get_image_reply(
+    auto image = xcbReply(xcb_get_image_reply(
         c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, std::uint16_t(w), std::uint16_t(h), ~0u),
         nullptr));
     if (!image || xcb_get_image_data_length(image.get()) < w * h * 4)

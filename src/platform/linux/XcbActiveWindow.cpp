@@ -1,4 +1,5 @@
 #include "platform/linux/XcbActiveWindow.h"
+#include "platform/linux/Xcb.h"
 
 #include <QLoggingCategory>
 
@@ -12,15 +13,10 @@ Q_LOGGING_CATEGORY(lcActive, "brixol.activewindow")
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    auto reply =
+        xcbReply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : XCB_NONE;
 }
 
@@ -28,18 +24,13 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 
 XcbActiveWindow::XcbActiveWindow(const char* display)
 {
-    int screenNumber = 0;
-    connection_ = xcb_connect(display, &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
+    const XcbConnection x = connectXcb(display);
+    connection_ = x.connection;
+    root_ = x.root;
+    if (!root_) {
         qCWarning(lcActive) << "no X connection: the active window is not remembered";
         return;
     }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
-        return;
-    root_ = it.data->root;
     activeAtom_ = atom(connection_, "_NET_ACTIVE_WINDOW");
     supportedAtom_ = atom(connection_, "_NET_SUPPORTED");
 }
@@ -60,7 +51,7 @@ bool XcbActiveWindow::managerKeepsActiveWindow()
 {
     if (activeAtom_ == XCB_NONE || supportedAtom_ == XCB_NONE)
         return false;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    auto reply = xcbReply(xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (!reply || reply->format != 32)
         return false;
@@ -75,8 +66,8 @@ bool XcbActiveWindow::managerKeepsActiveWindow()
 bool XcbActiveWindow::exists(Id window)
 {
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_window_attributes_reply_t> reply(
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error));
+    auto reply =
+        xcbReply(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error));
     std::free(error);
     return reply != nullptr;
 }
@@ -86,15 +77,14 @@ std::optional<ActiveWindow::Id> XcbActiveWindow::current()
     if (!usable())
         return std::nullopt;
     if (managerKeepsActiveWindow()) {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        auto reply = xcbReply(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1), nullptr));
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
             return std::nullopt;
         const Id id = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
         return id != XCB_NONE ? std::optional<Id>(id) : std::nullopt;
     }
-    Reply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    auto focus = xcbReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root_)
         return std::nullopt;
     return focus->focus;

@@ -1,4 +1,5 @@
 #include "platform/linux/XcbInputPoll.h"
+#include "platform/linux/Xcb.h"
 
 #include <QLoggingCategory>
 
@@ -14,17 +15,11 @@ Q_LOGGING_CATEGORY(lcInput, "brixol.input")
 
 XcbInputPoll::XcbInputPoll(std::function<QRect()> primaryGeometry) : primaryGeometry_(std::move(primaryGeometry))
 {
-    int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
+    const XcbConnection x = connectXcb();
+    connection_ = x.connection;
+    root_ = x.root;
+    if (!root_)
         qCWarning(lcInput) << "cannot reach the X server; the pointer will read as still";
-        return;
-    }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (it.rem)
-        root_ = it.data->root;
 }
 
 XcbInputPoll::~XcbInputPoll()

@@ -1,4 +1,5 @@
 #include "platform/linux/XcbStackWatch.h"
+#include "platform/linux/Xcb.h"
 
 #include <xcb/xcb.h>
 
@@ -8,17 +9,12 @@ namespace brixol {
 
 XcbStackWatch::XcbStackWatch(const WindowStack& ours) : ours_(ours)
 {
-    int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection_))
-        return;
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
+    const XcbConnection x = connectXcb();
+    connection_ = x.connection;
+    if (!x.root)
         return;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection_, it.data->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_window_attributes(connection_, x.root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { drain(); });

@@ -1,4 +1,5 @@
 #include "platform/linux/XiButtonWatch.h"
+#include "platform/linux/Xcb.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -13,13 +14,6 @@ namespace brixol {
 namespace {
 
 Q_LOGGING_CATEGORY(lcButtons, "brixol.shell")
-
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T> Reply<T> reply(T* r)
-{
-    return Reply<T>(r, &std::free);
-}
 
 // Buttons 4 to 7 are the wheel's steps.
 bool isButton(std::uint32_t detail)
@@ -43,18 +37,13 @@ bool XiButtonWatch::connectOnce()
     if (tried_)
         return ready_;
     tried_ = true;
-    int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
+    const XcbConnection x = connectXcb();
+    connection_ = x.connection;
+    root_ = x.root;
+    if (!root_) {
         qCWarning(lcButtons) << "cannot reach the X server for mouse presses";
         return false;
     }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
-        return false;
-    root_ = it.data->root;
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection_, &xcb_input_id);
     if (!xi || !xi->present) {
         qCWarning(lcButtons) << "the X server lacks XInput2; clicks are seen by polling only";
@@ -63,7 +52,7 @@ bool XiButtonWatch::connectOnce()
     xiOpcode_ = xi->major_opcode;
     // 2.2: raw presses arrive also while another client grabs the pointer (a menu, a drag).
     auto version =
-        reply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
+        xcbReply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
     if (!version || version->major_version < 2) {
         qCWarning(lcButtons) << "XInput 2 cannot be used; clicks are seen by polling only";
         return false;

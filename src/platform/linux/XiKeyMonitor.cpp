@@ -1,4 +1,5 @@
 #include "platform/linux/XiKeyMonitor.h"
+#include "platform/linux/Xcb.h"
 
 #include "platform/InputPoll.h"
 #include "platform/linux/XcbInputPoll.h"
@@ -21,13 +22,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcKeyMonitor, "brixol.keys")
 
-template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T> Reply<T> reply(T* r)
-{
-    return Reply<T>(r, &std::free);
-}
-
 std::uint8_t modifiersOf(std::uint8_t xmask)
 {
     InputSnapshot s;
@@ -39,18 +33,13 @@ std::uint8_t modifiersOf(std::uint8_t xmask)
 
 XiKeyMonitor::XiKeyMonitor(const WindowStack& own, QObject* parent) : QObject(parent), own_(own)
 {
-    int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
+    const XcbConnection x = connectXcb();
+    connection_ = x.connection;
+    root_ = x.root;
+    if (!root_) {
         qCWarning(lcKeyMonitor) << "cannot reach the X server; the keystroke display stays off";
         return;
     }
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
-        return;
-    root_ = it.data->root;
 
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection_, &xcb_input_id);
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
@@ -63,9 +52,9 @@ XiKeyMonitor::XiKeyMonitor(const WindowStack& own, QObject* parent) : QObject(pa
     // 2.0 on purpose: from 2.1 on, the server hands raw events to every client even during
     // another client's keyboard grab, and a typed password would reach the audience.
     auto version =
-        reply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 0), nullptr));
+        xcbReply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 0), nullptr));
     auto xkbVersion =
-        reply(xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
+        xcbReply(xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
     if (!version || version->major_version < 2 || !xkbVersion || !xkbVersion->supported) {
         qCWarning(lcKeyMonitor) << "XInput 2 or XKB cannot be used; the keystroke display stays off";
         return;
@@ -90,8 +79,8 @@ bool XiKeyMonitor::install(Handler onKey)
     if (installed_)
         return true;
     select(true);
-    auto state =
-        reply(xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    auto state = xcbReply(
+        xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     modifiers_ = state ? modifiersOf(state->mods) : 0;
     installed_ = true;
     qCInfo(lcKeyMonitor) << "key monitor installed";
@@ -133,7 +122,7 @@ void XiKeyMonitor::drain()
     if (!connection_)
         return;
     while (auto* raw = xcb_poll_for_event(connection_)) {
-        auto event = reply(raw);
+        auto event = xcbReply(raw);
         if (!installed_)
             continue;
         const std::uint8_t type = event->response_type & 0x7f;
@@ -167,7 +156,7 @@ void XiKeyMonitor::onRawPress(std::uint8_t code)
 
 bool XiKeyMonitor::focusIsOwn()
 {
-    auto focus = reply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    auto focus = xcbReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     return focus && own_.isOwnWindow(focus->focus);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace brixol {
+
+// A connection of a service's own to the X server (DISPLAY, or `display`), with the root window
+// of its default screen. `root` is XCB_NONE when the server cannot be reached; the connection
+// must still be disconnected.
+struct XcbConnection {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+};
+
+inline XcbConnection connectXcb(const char* display = nullptr)
+{
+    int screenNumber = 0;
+    XcbConnection x;
+    x.connection = xcb_connect(display, &screenNumber);
+    if (xcb_connection_has_error(x.connection))
+        return x;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(x.connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (it.rem)
+        x.root = it.data->root;
+    return x;
+}
+
+// An xcb reply, freed with the C allocator it came from.
+template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T> XcbReply<T> xcbReply(T* reply)
+{
+    return XcbReply<T>(reply, &std::free);
+}
+
+} // namespace brixol
