@@ -48,6 +48,7 @@ void Magnifier::start(const ScreenInfo& screen)
                              if (displayID_ == wanted) {
                                  stream_ = std::move(stream);
                                  stream_->setContents(aim_);
+                                 stream_->presentInto(presentWindow_);
                                  qCDebug(lcZoom) << "streaming" << wanted;
                              } else {
                                  // Stopped or moved on while it started.
@@ -63,6 +64,13 @@ void Magnifier::stop()
     stream_.reset();
     displayID_.reset();
     surface_.reset();
+}
+
+void Magnifier::presentInto(std::uint32_t window)
+{
+    presentWindow_ = window;
+    if (stream_)
+        stream_->presentInto(window);
 }
 
 void Magnifier::aim(const Rect& contents)

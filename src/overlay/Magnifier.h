@@ -48,6 +48,7 @@ public:
     // The part of the screen the zoom shows now (a contents rectangle from zoomContentsRect), so
     // the next frames arrive already cropped and scaled.
     void aim(const Rect& contents) override;
+    void presentInto(std::uint32_t window) override;
 
     // Called on the main thread when a start fails.
     std::function<void(const CaptureError&)> onError;
@@ -74,6 +75,7 @@ private:
     bool starting_ = false;
     std::shared_ptr<const ScreenFrame> surface_;
     Rect aim_{0, 0, 1, 1};
+    std::uint32_t presentWindow_ = 0;
 };
 
 } // namespace brixol

@@ -313,10 +313,23 @@ void OverlayView::locate(Point at)
 
 void OverlayView::updateZoom(std::optional<double> factor, Point at, const ScreenFrame* surface)
 {
-    if (!factor || *factor <= 1.001 || !surface || surface->image.isNull() || size_.width <= 0) {
+    if (!factor || *factor <= 1.001 || !surface || (surface->image.isNull() && !surface->presented) ||
+        size_.width <= 0) {
         zoomLayer->setHidden(true);
+        presentedFrames_ = 0;
         return;
     }
+    if (surface->presented) {
+        // The server draws the zoom into a window beneath. Until that window has shown a frame of
+        // its own, the last picture the program had stays up, so the change never flashes.
+        if (surface != lastPresented_) {
+            lastPresented_ = surface;
+            ++presentedFrames_;
+        }
+        zoomLayer->setHidden(presentedFrames_ >= 2 || zoomLayer->contents().isNull());
+        return;
+    }
+    presentedFrames_ = 0;
     zoomLayer->setHidden(false);
     // Only a new frame replaces the contents; the same one is not set again.
     if (zoomLayer->contents().cacheKey() != surface->image.cacheKey())

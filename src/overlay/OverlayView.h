@@ -122,6 +122,8 @@ private:
     };
     std::optional<StyleInputs> styleInputs_;
     int shownSegments_ = 0;
+    const ScreenFrame* lastPresented_ = nullptr;
+    int presentedFrames_ = 0;
 
     Settings& s_;
     const Clock& clock_;

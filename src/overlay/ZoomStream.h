@@ -32,6 +32,8 @@ public:
     // The part of the screen the zoom shows now (unit coordinates, y up), so frames arrive cropped
     // and scaled for it.
     virtual void aim(const Rect& contents) = 0;
+    // Frames drawn by the server straight into `window` (0: handed to the program as pictures).
+    virtual void presentInto(std::uint32_t window) = 0;
     // Called on the main thread when a start fails.
     virtual void setOnError(std::function<void(const CaptureError&)> onError) = 0;
 };

@@ -41,6 +41,8 @@ struct ScreenFrame {
     // The part of the screen the image shows, in unit coordinates of the screen with the origin at
     // its bottom-left corner.
     Rect contents{0, 0, 1, 1};
+    // Shown by the X server in the stream's window (see ScreenStream::presentInto): no image.
+    bool presented = false;
 };
 
 // A running stream. Destroying it stops it; it must not outlive the capture that made it.
@@ -52,6 +54,9 @@ public:
     // layer's contents rectangle). The whole screen until set. Scaling happens where the pixels
     // are, so the picture does not cross to the program at the screen's size only to be cropped.
     virtual void setContents(const Rect& unitRect) = 0;
+    // Later frames are drawn by the server straight into `window` (an X window of the screen's
+    // size) instead of crossing to the program; 0 hands their pictures to the program again.
+    virtual void presentInto(std::uint32_t window) = 0;
     // Once it returns, no frame or stop of this stream is delivered any more.
     virtual void stop() = 0;
 };

@@ -19,6 +19,7 @@ namespace brixol {
 
 class DrawToolbarModel;
 class OverlayWindow;
+class ZoomWindow;
 
 // One screen's overlay: its window and the view the window shows.
 struct OverlayPair {
@@ -69,6 +70,7 @@ public:
     void askCapturePermission(const QString& reason = {});
 
     void tick();
+    void presentZoom(const OverlayPair* zooming);
     // One overlay window and view per screen, replacing the ones there were.
     void buildOverlays();
     void updateStatusIcon();
@@ -91,8 +93,9 @@ public:
     int lastDir = 0;
     std::vector<double> reversals;
     double lastLocate = 0;
-    ZoomStream* magnifier = nullptr;  // the zoom's stream, once the program has one
-    KeyDisplay* keystrokes = nullptr; // the keystroke display, once the program has one
+    ZoomStream* magnifier = nullptr;        // the zoom's stream, once the program has one
+    std::shared_ptr<ZoomWindow> zoomWindow; // where the server draws the zoom, beneath the overlays
+    KeyDisplay* keystrokes = nullptr;       // the keystroke display, once the program has one
     double zoomCur = 1;
     double zoomVel = 0;
     Point zoomAt;

@@ -5,6 +5,7 @@
 
 #include "overlay/Magnifier.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/ZoomWindow.h"
 
 #include <cmath>
 
@@ -130,6 +131,7 @@ void AppDelegate::tick()
     const bool pressed = input.left || input.right;
     const auto zoomDisplay = magnifier ? magnifier->displayID() : std::nullopt;
     Rect aim{0, 0, 1, 1};
+    const OverlayPair* zooming = nullptr;
     for (const OverlayPair& pair : overlays) {
         OverlayView& view = *pair.view;
         const QRectF& frame = pair.screen.frame;
@@ -140,8 +142,10 @@ void AppDelegate::tick()
         const auto display = magnifier ? magnifier->displayIDOf(pair.screen) : std::nullopt;
         const std::optional<double> factor =
             zoomCur > 1.001 && display == zoomDisplay ? std::optional<double>(zoomCur) : std::nullopt;
-        if (factor)
+        if (factor) {
             aim = Magnifier::zoomContentsRect(*factor, zoomAt - origin, view.size());
+            zooming = &pair;
+        }
         view.updateZoom(factor, zoomAt - origin, magnifier ? magnifier->frame() : nullptr);
         view.applyStyle();
         view.moveHalo(effects && inside && s.ring() ? std::optional<Point>(local) : std::nullopt, pressed);
@@ -165,6 +169,31 @@ void AppDelegate::tick()
     // The server crops and scales the next frames for what the zoom shows now.
     if (magnifier && magnifier->isRunning())
         magnifier->aim(aim);
+    presentZoom(zooming);
+}
+
+// While a screen is zoomed, the server draws the zoom straight into a window beneath that
+// screen's overlay; the full-screen frames then never cross to the program.
+void AppDelegate::presentZoom(const OverlayPair* zooming)
+{
+    if (!magnifier)
+        return;
+    if (!zooming || !zooming->window || !zooming->window->screen()) {
+        if (zoomWindow && zoomWindow->isVisible()) {
+            magnifier->presentInto(0);
+            zoomWindow->hide();
+        }
+        return;
+    }
+    if (!zoomWindow) {
+        zoomWindow = std::make_unique<ZoomWindow>();
+        platform.windows->add(zoomWindow.get(), overlayLevel - 1);
+    }
+    const bool wasHidden = !zoomWindow->isVisible();
+    zoomWindow->showOn(zooming->window->screen());
+    if (wasHidden)
+        platform.windows->raise(zoomWindow.get());
+    magnifier->presentInto(zoomWindow->xid());
 }
 
 } // namespace brixol

@@ -231,3 +231,13 @@ TEST(ZoomContentsRect, AFrameAlreadyCroppedIsShownWhole)
 }
 
 } // namespace
+
+TEST_F(MagnifierTest, TheWindowTheServerDrawsIntoFollowsTheStream)
+{
+    magnifier.presentInto(0x600001);
+    magnifier.start(left);
+    const std::uint64_t first = capture.succeed(0);
+    EXPECT_EQ(capture.presentedInto[first], 0x600001u) << "a new stream draws where the last was told to";
+    magnifier.presentInto(0);
+    EXPECT_EQ(capture.presentedInto[first], 0u) << "and hands pictures to the program again when told";
+}

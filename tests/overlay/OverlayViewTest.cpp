@@ -192,3 +192,25 @@ TEST_F(View, ClicksAndLocateBurstAndLeaveNothingBehind)
     fake.scheduler->advance(1.0);
     EXPECT_TRUE(transient().empty());
 }
+
+TEST_F(View, AZoomTheServerDrawsKeepsTheLastPictureUntilItsWindowHasAFrame)
+{
+    ScreenFrame picture;
+    picture.image = QImage(64, 36, QImage::Format_RGB32);
+    view.updateZoom(2.0, {960, 540}, &picture);
+    ASSERT_FALSE(view.zoomLayer->isHidden());
+
+    ScreenFrame first, second;
+    first.presented = second.presented = true;
+    view.updateZoom(2.0, {960, 540}, &first);
+    EXPECT_FALSE(view.zoomLayer->isHidden()) << "the window beneath may not have shown its first frame yet";
+    EXPECT_EQ(view.zoomLayer->contents().cacheKey(), picture.image.cacheKey());
+    view.updateZoom(2.0, {960, 540}, &first);
+    EXPECT_FALSE(view.zoomLayer->isHidden()) << "the same frame again is no new frame";
+    view.updateZoom(2.0, {960, 540}, &second);
+    EXPECT_TRUE(view.zoomLayer->isHidden()) << "the server's own picture shows beneath";
+
+    view.updateZoom(std::nullopt, {960, 540}, &second);
+    view.updateZoom(2.0, {960, 540}, &first);
+    EXPECT_FALSE(view.zoomLayer->isHidden()) << "counted afresh after the zoom ended";
+}

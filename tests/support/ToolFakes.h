@@ -33,6 +33,8 @@ public:
     const ScreenFrame* frame() const override { return latest.image.isNull() ? nullptr : &latest; }
     std::optional<DisplayID> displayIDOf(const ScreenInfo& screen) const override { return screen.name; }
     void aim(const Rect& contents) override { aimed = contents; }
+    void presentInto(std::uint32_t window) override { presentedInto = window; }
+    std::uint32_t presentedInto = 0;
     void setOnError(std::function<void(const CaptureError&)> f) override { onError = std::move(f); }
     std::function<void(const CaptureError&)> onError;
 

@@ -371,6 +371,7 @@ public:
 // stopped or destroyed.
 class FakeScreenCapture final : public ScreenCapture {
 public:
+    std::map<std::uint64_t, std::uint32_t> presentedInto; // stream -> the window it draws into
     struct Start {
         ScreenInfo screen;
         QPointer<QObject> owner;
@@ -395,6 +396,7 @@ public:
         ~Stream() override { stop(); }
         std::uint64_t id() const override { return id_; }
         void setContents(const Rect& r) override { capture_.contents[id_] = r; }
+        void presentInto(std::uint32_t window) override { capture_.presentedInto[id_] = window; }
         void stop() override { capture_.running_.erase(id_); }
 
     private:

@@ -101,6 +101,7 @@ struct StreamState {
     std::mutex mutex;
     Rect contents{0, 0, 1, 1};
     bool contentsChanged = true;
+    std::uint32_t presentWindow = 0;
     bool stopped = false;
     std::shared_ptr<const ScreenFrame> pending; // the newest frame not yet taken by the main thread
     bool posted = false;
@@ -225,6 +226,8 @@ private:
     PixelRect outSize_;
     xcb_pixmap_t outPixmap_ = 0;
     xcb_render_picture_t outPicture_ = 0;
+    std::uint32_t presentedWindow_ = 0; // the window `presentPicture_` draws into
+    xcb_render_picture_t presentPicture_ = 0;
     PixelRect stageSize_;
     xcb_pixmap_t stagePixmap_ = 0;
     xcb_render_picture_t stagePicture_ = 0;
@@ -337,7 +340,8 @@ void XCompositeCapture::Worker::disconnect()
     xcb_disconnect(c_);
     c_ = nullptr;
     windows_.clear();
-    background_ = outPixmap_ = outPicture_ = stagePixmap_ = stagePicture_ = 0;
+    background_ = outPixmap_ = outPicture_ = stagePixmap_ = stagePicture_ = presentPicture_ = 0;
+    presentedWindow_ = 0;
     outSize_ = stageSize_ = {};
     segments_.clear(); // images still shown keep their memory until released
     visualFormats_.clear();
@@ -459,7 +463,10 @@ void XCompositeCapture::Worker::releaseIdle()
         xcb_render_free_picture(c_, stagePicture_);
         xcb_free_pixmap(c_, stagePixmap_);
     }
-    outPixmap_ = outPicture_ = stagePixmap_ = stagePicture_ = 0;
+    if (presentPicture_)
+        xcb_render_free_picture(c_, presentPicture_);
+    outPixmap_ = outPicture_ = stagePixmap_ = stagePicture_ = presentPicture_ = 0;
+    presentedWindow_ = 0;
     outSize_ = stageSize_ = {};
     for (const auto& seg : segments_)
         xcb_shm_detach(c_, seg->seg); // the memory itself stays until the last image lets go
@@ -650,9 +657,11 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
 {
     StreamState& s = *state;
     Rect contents;
+    std::uint32_t presentWindow = 0;
     {
         const std::lock_guard lock(s.mutex);
         contents = s.contents;
+        presentWindow = s.presentWindow;
         s.contentsChanged = false;
     }
     prepareScene();
@@ -712,6 +721,26 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
     auto frame = std::make_shared<ScreenFrame>();
     frame->stream = s.id;
     frame->contents = contents;
+    if (presentWindow) {
+        // Shown where it is made: the picture never crosses to the program.
+        if (presentedWindow_ != presentWindow) {
+            if (presentPicture_)
+                xcb_render_free_picture(c_, presentPicture_);
+            presentPicture_ = xcb_generate_id(c_);
+            auto attributes =
+                xcbReply(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, presentWindow), nullptr));
+            bool alpha = false;
+            const xcb_render_pictformat_t format = attributes ? formatFor(attributes->visual, &alpha) : rgbFormat_;
+            xcb_render_create_picture(c_, presentPicture_, presentWindow, format ? format : rgbFormat_, 0, nullptr);
+            presentedWindow_ = presentWindow;
+        }
+        xcb_render_composite(c_, XCB_RENDER_PICT_OP_SRC, outPicture_, XCB_NONE, presentPicture_, 0, 0, 0, 0, 0, 0,
+                             std::uint16_t(screen.w), std::uint16_t(screen.h));
+        xcb_flush(c_);
+        frame->presented = true;
+        deliver(state, std::move(frame));
+        return;
+    }
     const std::size_t bytes = std::size_t(screen.w) * std::size_t(screen.h) * 4;
     if (std::shared_ptr<Segment> seg = hasShm_ ? freeSegment(bytes) : nullptr) {
         auto r = xcbReply(xcb_shm_get_image_reply(c_,
@@ -818,6 +847,18 @@ public:
     ~XStream() override { stop(); }
 
     std::uint64_t id() const override { return state_->id; }
+
+    void presentInto(std::uint32_t window) override
+    {
+        {
+            const std::lock_guard lock(state_->mutex);
+            if (state_->presentWindow == window)
+                return;
+            state_->presentWindow = window;
+            state_->contentsChanged = true;
+        }
+        worker_.wakeUp();
+    }
 
     void setContents(const Rect& r) override
     {
