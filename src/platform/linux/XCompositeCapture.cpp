@@ -680,10 +680,25 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
         outSize_ = screen;
     }
 
+    // Shown where it is made: the picture never crosses to the program, and is drawn straight
+    // into the window rather than copied there.
+    if (presentWindow && presentedWindow_ != presentWindow) {
+        if (presentPicture_)
+            xcb_render_free_picture(c_, presentPicture_);
+        presentPicture_ = xcb_generate_id(c_);
+        auto attributes =
+            xcbReply(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, presentWindow), nullptr));
+        bool alpha = false;
+        const xcb_render_pictformat_t format = attributes ? formatFor(attributes->visual, &alpha) : rgbFormat_;
+        xcb_render_create_picture(c_, presentPicture_, presentWindow, format ? format : rgbFormat_, 0, nullptr);
+        presentedWindow_ = presentWindow;
+    }
+    const xcb_render_picture_t out = presentWindow ? presentPicture_ : outPicture_;
+
     const bool whole = contents.x <= 0 && contents.y <= 0 && contents.width >= 1 && contents.height >= 1;
     if (whole) {
         contents = {0, 0, 1, 1};
-        compose(outPicture_, screen);
+        compose(out, screen);
     } else {
         // The crop in root pixels (rows top to bottom), and a stage just big enough to hold it
         // with a pixel to spare on each side for the filter, kept inside the screen.
@@ -714,7 +729,7 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
         const xcb_render_transform_t t{
             fixed(cw / screen.w), 0, fixed(cx - sx), 0, fixed(ch / screen.h), fixed(cy - sy), 0, 0, fixed(1)};
         xcb_render_set_picture_transform(c_, stagePicture_, t);
-        xcb_render_composite(c_, XCB_RENDER_PICT_OP_SRC, stagePicture_, XCB_NONE, outPicture_, 0, 0, 0, 0, 0, 0,
+        xcb_render_composite(c_, XCB_RENDER_PICT_OP_SRC, stagePicture_, XCB_NONE, out, 0, 0, 0, 0, 0, 0,
                              std::uint16_t(screen.w), std::uint16_t(screen.h));
     }
 
@@ -722,22 +737,8 @@ void XCompositeCapture::Worker::render(const std::shared_ptr<StreamState>& state
     frame->stream = s.id;
     frame->contents = contents;
     if (presentWindow) {
-        // Shown where it is made: the picture never crosses to the program.
-        if (presentedWindow_ != presentWindow) {
-            if (presentPicture_)
-                xcb_render_free_picture(c_, presentPicture_);
-            presentPicture_ = xcb_generate_id(c_);
-            auto attributes =
-                xcbReply(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, presentWindow), nullptr));
-            bool alpha = false;
-            const xcb_render_pictformat_t format = attributes ? formatFor(attributes->visual, &alpha) : rgbFormat_;
-            xcb_render_create_picture(c_, presentPicture_, presentWindow, format ? format : rgbFormat_, 0, nullptr);
-            presentedWindow_ = presentWindow;
-        }
-        xcb_render_composite(c_, XCB_RENDER_PICT_OP_SRC, outPicture_, XCB_NONE, presentPicture_, 0, 0, 0, 0, 0, 0,
-                             std::uint16_t(screen.w), std::uint16_t(screen.h));
-        xcb_flush(c_);
         frame->presented = true;
+        xcb_flush(c_);
         deliver(state, std::move(frame));
         return;
     }
