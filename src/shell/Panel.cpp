@@ -28,14 +28,6 @@ constexpr double toolbarHideDelay = 0.3;
 // when it comes this soon after, it belongs to the same click.
 constexpr double sameClickWindow = 0.25;
 
-template <class F, class... Args> auto call(const std::function<F>& f, Args&&... args)
-{
-    using R = typename std::function<F>::result_type;
-    if (f)
-        return f(std::forward<Args>(args)...);
-    return R();
-}
-
 QRect primaryGeometry()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
