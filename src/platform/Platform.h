@@ -9,6 +9,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/InputPoll.h"
+#include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
@@ -51,6 +52,7 @@ struct Platform {
     std::unique_ptr<ScreenCapture> capture;
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
     std::unique_ptr<ActiveWindow> activeWindow;
+    std::unique_ptr<InputRegion> inputRegion;
 };
 
 } // namespace brixol

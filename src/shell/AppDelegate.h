@@ -124,6 +124,7 @@ public:
 
 private:
     void closeOnPressAt(Point pointer);
+    void fitToolbarInput();
 
     bool popoverButtonsHeld_ = false;
     double popoverClosedByPressAt_ = -1e9;

@@ -74,6 +74,23 @@ void AppDelegate::buildPanels()
     toolbar = std::make_unique<FloatingPanel>(stack, views);
     load(*toolbar, "brixol toolbar", QUrl("qrc:/qml/overlay/DrawToolbar.qml"),
          {{"m", QVariant::fromValue(static_cast<QObject*>(toolbarModel.get()))}});
+    if (QQuickItem* capsule =
+            toolbar->rootObject() ? toolbar->rootObject()->findChild<QQuickItem*>("capsule") : nullptr)
+        for (auto changed :
+             {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged})
+            connect(capsule, changed, this, [this] { fitToolbarInput(); });
+}
+
+// Only the capsule takes clicks: the clear margin around it, which holds its shadow and its
+// motion, lets them through to the overlay beneath, so strokes can start right beside it.
+void AppDelegate::fitToolbarInput()
+{
+    QQuickItem* root = toolbar ? toolbar->rootObject() : nullptr;
+    QQuickItem* capsule = root ? root->findChild<QQuickItem*>("capsule") : nullptr;
+    if (!capsule || !platform.inputRegion)
+        return;
+    const QRectF r = capsule->mapRectToScene(QRectF(0, 0, capsule->width(), capsule->height()));
+    platform.inputRegion->set(*toolbar, QRegion(r.toAlignedRect()));
 }
 
 bool AppDelegate::panelShown() const
@@ -234,6 +251,7 @@ void AppDelegate::applyDrawing(bool on)
                        size.height});
     toolbar->setOpacity(1);
     toolbar->orderFront();
+    fitToolbarInput();
 }
 
 } // namespace brixol

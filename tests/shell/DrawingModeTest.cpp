@@ -256,3 +256,15 @@ TEST_F(Shell, TheToolbarsButtonsReachTheShell)
     fake.scheduler->runPending();
     EXPECT_TRUE(delegate->strokes.empty()) << "the shell clears when the mode ends";
 }
+
+TEST_F(Shell, OnlyTheToolbarsCapsuleTakesClicks)
+{
+    setDrawing(true);
+    ASSERT_TRUE(fake.inputRegion->regions.count(delegate->toolbar.get()));
+    const QRegion input = fake.inputRegion->regions[delegate->toolbar.get()];
+    const QRect panel(QPoint(0, 0), delegate->toolbar->size());
+    EXPECT_TRUE(input.contains(panel.center())) << "the buttons take clicks";
+    EXPECT_FALSE(input.contains(QPoint(2, 2))) << "the clear margin lets them through";
+    EXPECT_FALSE(input.contains(QPoint(panel.width() - 3, panel.height() - 3)));
+    EXPECT_TRUE(panel.contains(input.boundingRect()));
+}

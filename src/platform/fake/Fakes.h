@@ -493,6 +493,12 @@ public:
     std::vector<Id> activated;
 };
 
+class FakeInputRegion final : public InputRegion {
+public:
+    void set(QWindow& window, const QRegion& region) override { regions[&window] = region; }
+    std::map<QWindow*, QRegion> regions;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -537,6 +543,7 @@ struct FakePlatform {
         capture = own<FakeScreenCapture>(platform.capture);
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
+        inputRegion = own<FakeInputRegion>(platform.inputRegion);
     }
 
     Platform platform;
@@ -562,6 +569,7 @@ struct FakePlatform {
     FakeScreenCapture* capture;
     FakeButtonWatch* buttonWatch;
     FakeActiveWindow* activeWindow;
+    FakeInputRegion* inputRegion;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

@@ -17,6 +17,7 @@
 #include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
+#include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -64,6 +65,7 @@ Platform makeLinuxPlatform()
     p.buttonWatch = std::make_unique<XiButtonWatch>();
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     p.activeWindow = std::make_unique<XcbActiveWindow>();
+    p.inputRegion = std::make_unique<XShapeInputRegion>();
     return p;
 }
 
