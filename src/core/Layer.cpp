@@ -50,8 +50,23 @@ template <class T> bool update(T& field, const T& value)
 
 Layer::Layer(Kind kind) : kind_(kind), id_(nextLayerId()) {}
 
+namespace {
+std::atomic<std::uint64_t> epoch{0};
+}
+
+std::uint64_t Layer::changeEpoch()
+{
+    return epoch.load(std::memory_order_relaxed);
+}
+
+void Layer::bumpEpoch()
+{
+    epoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Layer::noteContentChange(std::optional<Rect> rect)
 {
+    bumpEpoch();
     ++contentRevision_;
     damage_[contentRevision_ % damageMemory] = {contentRevision_, rect};
 }
@@ -212,6 +227,7 @@ bool Layer::adopt(const std::shared_ptr<Layer>& layer)
         return false;
     }
     layer->removeFromSuperlayer();
+    bumpEpoch();
     return true;
 }
 
@@ -248,6 +264,7 @@ void Layer::detach(const Layer& child)
                                  [&](const std::shared_ptr<Layer>& l) { return l.get() == &child; });
     if (at != sublayers_.end())
         sublayers_.erase(at);
+    bumpEpoch();
 }
 
 void Layer::removeFromSuperlayer()
@@ -266,6 +283,7 @@ void Layer::removeFromSuperlayer()
 
 void Layer::addAnimation(Animation animation, const std::string& key, const Clock& clock)
 {
+    bumpEpoch();
     const double now = clock.now();
     const auto running =
         std::find_if(animations_.begin(), animations_.end(), [&](const Running& r) { return r.key == key; });

@@ -130,6 +130,10 @@ public:
     // anywhere or the changes are too many to remember. An empty rectangle: no change.
     std::optional<Rect> contentDamageSince(std::uint64_t revision) const;
 
+    // Counts every change to any layer anywhere (a setter, the tree, an animation added): while it
+    // stands still and no animation runs, nothing on screen can have changed.
+    static std::uint64_t changeEpoch();
+
 protected:
     explicit Layer(Kind kind);
     void contentChanged() { noteContentChange(std::nullopt); }
@@ -157,7 +161,12 @@ private:
     static constexpr std::size_t damageMemory = 8;
 
     void noteContentChange(std::optional<Rect> rect);
-    void placementChanged() { ++placementRevision_; }
+    void placementChanged()
+    {
+        ++placementRevision_;
+        bumpEpoch();
+    }
+    static void bumpEpoch();
     void detach(const Layer& child);
     bool isAncestorOf(const Layer& other) const;
     bool adopt(const std::shared_ptr<Layer>& layer);

@@ -390,6 +390,7 @@ LayerRenderer::Walked LayerRenderer::walk(const Layer& l, const QTransform& pare
     if (l.isHidden())
         return w;
     const Presentation pres = l.presentation(now_);
+    animating_ = animating_ || l.hasAnimations();
     if (!(pres.opacity > 0))
         return w;
     const Rect& b = l.bounds();
@@ -520,6 +521,12 @@ QRegion LayerRenderer::prepareFrame(Layer& root)
 {
     now_ = clock_.now();
     settleAnimations(root, now_);
+    // Nothing changed anywhere and nothing moves by itself: the last frame still stands.
+    if (!full_ && !animating_ && &root == lastRoot_ && Layer::changeEpoch() == lastEpoch_)
+        return {};
+    lastRoot_ = &root;
+    lastEpoch_ = Layer::changeEpoch();
+    animating_ = false;
     ++frame_;
     std::vector<QRect> dirty;
     int order = 0;

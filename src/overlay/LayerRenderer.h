@@ -102,6 +102,9 @@ private:
     QSize target_;
     double dpr_ = 1;
     bool full_ = true;
+    bool animating_ = false;          // the last frame showed an animation, which moves on its own
+    const Layer* lastRoot_ = nullptr; // the tree the last frame showed
+    std::uint64_t lastEpoch_ = 0;     // Layer::changeEpoch() when it was taken
     double now_ = 0;
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, Record> records_;
