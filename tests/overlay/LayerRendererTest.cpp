@@ -223,6 +223,26 @@ TEST_F(Render, UnchangedFrameRepaintsNothing)
     EXPECT_TRUE(renderer.lastPaintedRects().empty());
 }
 
+TEST_F(Render, AnAnimationRepaintsWithoutAnyLayerBeingTouched)
+{
+    auto dot = Layer::make();
+    dot->setFrame({90, 40, 20, 20});
+    dot->setBackgroundColor(Qt::red);
+    root->addSublayer(dot);
+    frame();
+    dot->addAnimation(Animation::basic(AnimatedProperty::opacity, 1, 0, 1.0), "fade", clock);
+    clock.t += 0.5;
+    EXPECT_FALSE(frame().isEmpty()) << "half way through the fade";
+    clock.t += 0.25;
+    EXPECT_FALSE(frame().isEmpty()) << "and still moving";
+    clock.t += 0.5;
+    EXPECT_FALSE(frame().isEmpty()) << "the frame after it ended shows the end";
+    clock.t += 0.5;
+    EXPECT_TRUE(frame().isEmpty()) << "then nothing moves any more";
+    dot->setPosition({50, 50});
+    EXPECT_FALSE(frame().isEmpty()) << "a change of any layer is seen again";
+}
+
 TEST_F(Render, DirtyRectanglesOfMovedScaledAndShadowedLayers)
 {
     auto plain = box({10, 10, 20, 20}, Qt::red);
