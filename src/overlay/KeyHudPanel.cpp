@@ -1,11 +1,8 @@
 #include "overlay/KeyHudPanel.h"
 
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
-#include <QScreen>
 
-#include <cmath>
 
 namespace brixol {
 
@@ -23,22 +20,6 @@ KeyHudPanel::KeyHudPanel(WindowStack& stack, QQmlEngine* engine, KeyModel& model
     setSource(QUrl("qrc:/qml/overlay/KeyHUD.qml"));
     if (status() == QQuickView::Error)
         qCWarning(lcKeyHud) << "the keystroke view did not load:" << errors();
-}
-
-QRect KeyHudPanel::toX(const Rect& frame, const QRect& primaryGeometry)
-{
-    const double primaryBottom = primaryGeometry.y() + primaryGeometry.height();
-    return QRect(int(std::lround(primaryGeometry.x() + frame.x)),
-                 int(std::lround(primaryBottom - frame.y - frame.height)), int(std::lround(frame.width)),
-                 int(std::lround(frame.height)));
-}
-
-void KeyHudPanel::setFrame(const Rect& frame)
-{
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return;
-    setGeometry(toX(frame, primary->geometry()));
 }
 
 } // namespace brixol

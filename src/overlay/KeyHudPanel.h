@@ -12,15 +12,12 @@ class KeyHudPanel final : public FloatingPanel, public KeySurface {
 public:
     KeyHudPanel(WindowStack& stack, QQmlEngine* engine, KeyModel& model);
 
-    void setFrame(const Rect& frame) override;
+    void setFrame(const Rect& frame) override { FloatingPanel::setFrame(frame); }
     void orderFront() override { FloatingPanel::orderFront(); }
     void orderOut() override { FloatingPanel::orderOut(); }
     bool isVisible() const override { return FloatingPanel::isVisible(); }
     void setAlpha(double alpha) override { setOpacity(alpha); }
     double alpha() const override { return opacity(); }
-
-    // Global points with y up to X's pixels with y down, measured from the primary screen.
-    static QRect toX(const Rect& frame, const QRect& primaryGeometry);
 };
 
 } // namespace brixol
