@@ -73,6 +73,8 @@ int main(int argc, char* argv[])
     // panels light and independent of the GPU.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The program's own debug and info lines only when asked for (QT_LOGGING_RULES overrides this).
+    QLoggingCategory::setFilterRules(QStringLiteral("brixol.*.debug=false\nbrixol.*.info=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName("brixol");
     QApplication::setApplicationVersion(BRIXOL_VERSION);

@@ -72,7 +72,6 @@ void KeyPanel::makeKey()
 {
     if (!isVisible())
         return;
-    requestActivate();
     key_ = setKeyboardGrabEnabled(true) || key_;
 }
 
