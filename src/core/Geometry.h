@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace brixol {
 
@@ -62,5 +63,21 @@ struct Rect {
 
     friend bool operator==(const Rect& a, const Rect& b) = default;
 };
+
+// The smallest rectangle holding every point; empty for no points.
+template <class Points> Rect boundingRect(const Points& points)
+{
+    if (std::begin(points) == std::end(points))
+        return {};
+    const Point first = *std::begin(points);
+    double minX = first.x, maxX = first.x, minY = first.y, maxY = first.y;
+    for (const Point& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
 
 } // namespace brixol

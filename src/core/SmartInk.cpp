@@ -99,14 +99,7 @@ std::optional<SmartShape> SmartInk::recognize(std::span<const Point> points)
     if (!std::all_of(points.begin(), points.end(), finite))
         return std::nullopt;
 
-    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (const Point& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const Rect box{minX, minY, maxX - minX, maxY - minY};
+    const Rect box = boundingRect(points);
     const double size = std::max(box.width, box.height);
     if (size <= minSize)
         return std::nullopt;

@@ -79,18 +79,6 @@ bool near(const SmartShape& a, const SmartShape& b, double tol)
 
 // --- Synthetic strokes -------------------------------------------------------------------------
 
-Rect bounds(const std::vector<Point>& points)
-{
-    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
-    for (const Point& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 std::vector<Point> boxCorners(const Rect& r)
 {
     return {{r.minX(), r.minY()}, {r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, {r.minX(), r.maxY()}};
@@ -305,7 +293,7 @@ std::vector<Case> cases()
     {
         // Past the start and off the axes, so the box is wherever the points reached.
         auto s = loop({0, 0, 160, 120}, 70, 0.05, 10, 380);
-        c.push_back({"a loop drawn past its start", s, ellipseShape(bounds(s))});
+        c.push_back({"a loop drawn past its start", s, ellipseShape(boundingRect(s))});
     }
     c.push_back({"a loop with a half-axis of exactly 6", loop({0, 0, 30, 12}, 64), std::nullopt});
     c.push_back({"a loop with a half-axis just over 6", loop({0, 0, 30, 12.5}, 64), ellipseShape({0, 0, 30, 12.5})});
@@ -330,16 +318,17 @@ std::vector<Case> cases()
                  polygonShape(boxCorners({-13, -13, 226, 226}))});
     {
         auto s = outline(boxCorners({40, 60, 240, 150}), 25, 3);
-        c.push_back({"a rough rectangle becomes its bounding box", s, polygonShape(boxCorners(bounds(s)))});
+        c.push_back({"a rough rectangle becomes its bounding box", s, polygonShape(boxCorners(boundingRect(s)))});
     }
     {
         auto s = outlineFromMidSide(boxCorners({0, 0, 180, 180}), 20, 4);
-        c.push_back({"a rough square begun mid-side becomes its bounding box", s, polygonShape(boxCorners(bounds(s)))});
+        c.push_back(
+            {"a rough square begun mid-side becomes its bounding box", s, polygonShape(boxCorners(boundingRect(s)))});
     }
     for (double lean : {10.0, 15.0}) {
         auto s = rotated(outline(boxCorners({80, 130, 240, 140}), 20), {200, 200}, lean);
         c.push_back({"a rectangle leaning " + std::to_string(int(lean)) + " degrees becomes its bounding box", s,
-                     polygonShape(boxCorners(bounds(s)))});
+                     polygonShape(boxCorners(boundingRect(s)))});
     }
     for (double lean : {17.0, 30.0}) {
         const auto v = rotated(boxCorners({80, 130, 240, 140}), {200, 200}, lean);
@@ -438,7 +427,7 @@ TEST(SmartShape, CentreOfARecognisedRectangleIsItsBoxCentreAndOfATriangleItsCorn
     const auto rect = outline(boxCorners({40, 60, 240, 150}), 25, 3);
     const auto r = SmartInk::recognize(rect);
     ASSERT_TRUE(r) << "rough rectangle not recognised";
-    EXPECT_TRUE(near(r->center(), bounds(rect).center(), 1e-9)) << describe(r->center());
+    EXPECT_TRUE(near(r->center(), boundingRect(rect).center(), 1e-9)) << describe(r->center());
 
     // Off-centre in its box, so the mean of the corners and the box centre differ.
     const std::vector<Point> v{{0, 0}, {300, 0}, {20, 200}};
@@ -558,7 +547,7 @@ TEST(SmartInkLongStrokes, TwentyThousandPointStrokesAreRecognised)
     ASSERT_EQ(circle.size(), 20'000u);
     const auto c = SmartInk::recognize(circle);
     ASSERT_TRUE(c);
-    const Rect box = bounds(circle);
+    const Rect box = boundingRect(circle);
     EXPECT_NEAR(box.width, 300, 0.01);
     EXPECT_TRUE(near(*c, circleShape(box.center(), (box.width + box.height) / 2), 1e-9)) << describe(c);
 
@@ -566,7 +555,7 @@ TEST(SmartInkLongStrokes, TwentyThousandPointStrokesAreRecognised)
     ASSERT_EQ(rect.size(), 20'001u);
     const auto r = SmartInk::recognize(rect);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(near(*r, polygonShape(boxCorners(bounds(rect))), 1e-9)) << describe(r);
+    EXPECT_TRUE(near(*r, polygonShape(boxCorners(boundingRect(rect))), 1e-9)) << describe(r);
 
     const auto straight = line({0, 0}, {900, 300}, 20'000, 3, 10);
     EXPECT_TRUE(near(*SmartInk::recognize(straight), lineShape({0, 0}, {900, 300}), 1e-9));
