@@ -45,6 +45,8 @@ struct Rect {
     Point origin() const { return {x, y}; }
     Point center() const { return {midX(), midY()}; }
     bool isEmpty() const { return !(width > 0 && height > 0); }
+    // Grown by `d` on every side.
+    Rect outset(double d) const { return {x - d, y - d, width + 2 * d, height + 2 * d}; }
 
     // Half-open: a point on the maximum edge lies outside, so neighbouring screens never both
     // claim the pointer.

@@ -182,14 +182,7 @@ void Keystrokes::show()
 {
     const QList<ScreenInfo> screens = platform_.screens->screens();
     const Point pointer = platform_.input->poll().pointer;
-    const ScreenInfo* target = nullptr;
-    for (const ScreenInfo& s : screens) {
-        const Rect frame{s.frame.x(), s.frame.y(), s.frame.width(), s.frame.height()};
-        if (frame.contains(pointer)) {
-            target = &s;
-            break;
-        }
-    }
+    const ScreenInfo* target = screenAt(screens, pointer);
     // Else the primary screen: the one at the origin of the global space.
     for (const ScreenInfo& s : screens)
         if (!target && s.frame.topLeft() == QPointF(0, 0))

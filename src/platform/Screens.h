@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Geometry.h"
+
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -18,9 +20,19 @@ struct ScreenInfo {
     QRectF visibleFrame{};
 
     QRectF visible() const { return visibleFrame.isEmpty() ? frame : visibleFrame; }
+    Rect rect() const { return {frame.x(), frame.y(), frame.width(), frame.height()}; }
 
     bool operator==(const ScreenInfo&) const = default;
 };
+
+// The first screen whose frame holds `p` (half-open, so two screens never both do), or null.
+inline const ScreenInfo* screenAt(const QList<ScreenInfo>& screens, Point p)
+{
+    for (const ScreenInfo& s : screens)
+        if (s.rect().contains(p))
+            return &s;
+    return nullptr;
+}
 
 class Screens {
 public:

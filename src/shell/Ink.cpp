@@ -20,11 +20,6 @@ constexpr double fadeDelay = 2.5;
 constexpr double fadeDuration = 0.6;
 constexpr double selectDoneDelay = 0.05;
 
-Rect rectOf(const QRectF& r)
-{
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
 } // namespace
 
 void AppDelegate::pushStroke(const std::shared_ptr<Layer>& stroke)
@@ -95,7 +90,7 @@ OverlayPair* AppDelegate::overlayUnderPointer()
         return nullptr;
     const Point pointer = platform.input->poll().pointer;
     for (OverlayPair& pair : overlays)
-        if (rectOf(pair.screen.frame).contains(pointer))
+        if (pair.screen.rect().contains(pointer))
             return &pair;
     return &overlays.front();
 }

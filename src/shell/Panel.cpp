@@ -115,15 +115,10 @@ Rect AppDelegate::popoverFrame(Size size, std::optional<Rect> icon, const QList<
 {
     const double w = size.width;
     const double h = size.height;
-    auto screenAt = [&](Point p) -> std::optional<ScreenInfo> {
-        for (const ScreenInfo& screen : screens)
-            if (Rect{screen.frame.x(), screen.frame.y(), screen.frame.width(), screen.frame.height()}.contains(p))
-                return screen;
-        if (screens.isEmpty())
-            return std::nullopt;
-        return screens.front();
-    };
-    const std::optional<ScreenInfo> screen = screenAt(icon ? icon->center() : pointer);
+    const ScreenInfo* found = screenAt(screens, icon ? icon->center() : pointer);
+    const std::optional<ScreenInfo> screen = found               ? std::optional(*found)
+                                             : screens.isEmpty() ? std::nullopt
+                                                                 : std::optional(screens.front());
     if (!screen)
         return {icon ? icon->midX() - w / 2 : 0, icon ? icon->minY() - popoverGap - h : 0, w, h};
     const QRectF area = screen->visible();

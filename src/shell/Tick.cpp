@@ -23,10 +23,9 @@ constexpr double springStiffness = 150;
 constexpr double springDamping = 24.49489742783178; // 2 * sqrt(150): critically damped
 
 // Grown by 1 pt on every side, so a pointer on the edge shared by two screens is on both.
-bool nearlyContains(const QRectF& frame, Point p)
+bool nearlyContains(const ScreenInfo& screen, Point p)
 {
-    const Rect grown{frame.x() - 1, frame.y() - 1, frame.width() + 2, frame.height() + 2};
-    return grown.contains(p);
+    return screen.rect().outset(1).contains(p);
 }
 
 } // namespace
@@ -92,7 +91,7 @@ void AppDelegate::tick()
     if (s.enabled() && s.zoomOn()) {
         wanted = true;
         for (const ScreenInfo& screen : screens)
-            if (nearlyContains(screen.frame, pointer)) {
+            if (nearlyContains(screen, pointer)) {
                 if (magnifier)
                     magnifier->start(screen);
                 break;
@@ -136,7 +135,7 @@ void AppDelegate::tick()
         OverlayView& view = *pair.view;
         const QRectF& frame = pair.screen.frame;
         const Point origin{frame.x(), frame.y()};
-        const bool inside = nearlyContains(frame, pointer);
+        const bool inside = nearlyContains(pair.screen, pointer);
         const Point local = pointer - origin;
 
         const auto display = magnifier ? magnifier->displayIDOf(pair.screen) : std::nullopt;
