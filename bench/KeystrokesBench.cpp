@@ -8,6 +8,7 @@
 #include "overlay/Keystrokes.h"
 #include "platform/fake/Fakes.h"
 #include "platform/linux/XiKeyMonitor.h"
+#include "support/ToolFakes.h"
 
 #include <QCoreApplication>
 
@@ -20,18 +21,7 @@ using namespace brixol;
 
 namespace {
 
-class NullSurface final : public KeySurface {
-public:
-    void setFrame(const Rect&) override {}
-    void orderFront() override { visible = true; }
-    void orderOut() override { visible = false; }
-    bool isVisible() const override { return visible; }
-    void setAlpha(double) override {}
-    double alpha() const override { return 1; }
-    bool visible = false;
-};
-
-Keystrokes::MakeSurface nullSurface = [](KeyModel&) { return std::make_unique<NullSurface>(); };
+Keystrokes::MakeSurface nullSurface = [](KeyModel&) { return std::make_unique<FakeKeySurface>(); };
 
 constexpr std::uint8_t ctrlCode = 37, cCode = 54;
 

@@ -3,6 +3,7 @@
 
 #include "overlay/Keystrokes.h"
 #include "platform/fake/Fakes.h"
+#include "support/ToolFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +20,12 @@ constexpr std::uint8_t Super = InputSnapshot::Super;
 constexpr std::uint8_t kA = 38, kC = 54, kV = 55, kZ = 52, k3 = 12, kEsc = 9, kSpace = 65, kBackspace = 22,
                        kKpEnter = 104, kGrave = 49, kF1 = 67, kControlL = 37, kSuperL = 133;
 
-class FakeSurface final : public KeySurface {
-public:
-    void setFrame(const Rect& f) override { frame = f; }
-    void orderFront() override
-    {
-        visible = true;
-        ++fronts;
-    }
-    void orderOut() override { visible = false; }
-    bool isVisible() const override { return visible; }
-    void setAlpha(double a) override { alphaValue = a; }
-    double alpha() const override { return alphaValue; }
-
-    Rect frame;
-    bool visible = false;
-    double alphaValue = 1;
-    int fronts = 0;
-};
-
 struct KeystrokesTest : ::testing::Test {
     FakePlatform fake;
     Settings s{*fake.defaults, *fake.loginItem};
-    FakeSurface* panel = nullptr;
+    FakeKeySurface* panel = nullptr;
     Keystrokes keys{fake.platform, s, [this](KeyModel&) {
-                        auto p = std::make_unique<FakeSurface>();
+                        auto p = std::make_unique<FakeKeySurface>();
                         panel = p.get();
                         return p;
                     }};

@@ -2,6 +2,7 @@
 
 // Stand-ins for the zoom's stream and the keystroke display, as the tick and the shell see them.
 
+#include "overlay/Keystrokes.h"
 #include "overlay/ZoomStream.h"
 
 #include <functional>
@@ -67,6 +68,26 @@ public:
     bool isTrusted = true;
     int switches = 0;
     std::function<void()> onRequestTrust;
+};
+
+// The keystroke capsule's window, as state.
+class FakeKeySurface final : public KeySurface {
+public:
+    void setFrame(const Rect& f) override { frame = f; }
+    void orderFront() override
+    {
+        visible = true;
+        ++fronts;
+    }
+    void orderOut() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    void setAlpha(double a) override { alphaValue = a; }
+    double alpha() const override { return alphaValue; }
+
+    Rect frame;
+    bool visible = false;
+    double alphaValue = 1;
+    int fronts = 0;
 };
 
 } // namespace brixol

@@ -4,6 +4,7 @@
 #include "overlay/Keystrokes.h"
 #include "platform/fake/Fakes.h"
 #include "platform/linux/XiKeyMonitor.h"
+#include "support/ToolFakes.h"
 
 #include <QProcess>
 #include <QTest>
@@ -21,17 +22,6 @@ void xdotool(const QStringList& args)
 {
     ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString();
 }
-
-class NullSurface final : public KeySurface {
-public:
-    void setFrame(const Rect&) override {}
-    void orderFront() override { visible = true; }
-    void orderOut() override { visible = false; }
-    bool isVisible() const override { return visible; }
-    void setAlpha(double) override {}
-    double alpha() const override { return 1; }
-    bool visible = false;
-};
 
 // Another client that takes the keyboard, as a lock screen does.
 class KeyboardGrab {
@@ -64,8 +54,8 @@ struct KeyMonitorX11 : ::testing::Test {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the private X server (scripts/xsession)";
         fake.platform.keyMonitor = std::make_unique<XiKeyMonitor>(*fake.platform.windows);
-        keys =
-            std::make_unique<Keystrokes>(fake.platform, s, [](KeyModel&) { return std::make_unique<NullSurface>(); });
+        keys = std::make_unique<Keystrokes>(fake.platform, s,
+                                            [](KeyModel&) { return std::make_unique<FakeKeySurface>(); });
         ASSERT_TRUE(keys->trusted());
         keys->setActive(true);
         ASSERT_TRUE(keys->isActive());
