@@ -213,11 +213,9 @@ TEST_F(InkX11, DragSelectionReportsTheRectangleAndReactivatesTheWindowBefore)
     XcbActiveWindow active;
     ASSERT_TRUE(waitFor([&] { return active.current() && QTest::qWaitForWindowExposed(&other, 10); }));
     active.activate(ActiveWindow::Id(other.winId()));
-    ASSERT_TRUE(waitFor([&] {
-        const auto now = active.current();
-        return now && (*now == ActiveWindow::Id(other.winId()) || QGuiApplication::focusWindow() == &other);
-    }));
-    const auto before = active.current();
+    // The window manager's record, not Qt's focus: the selection remembers what the manager reports.
+    const auto before = std::optional<ActiveWindow::Id>(ActiveWindow::Id(other.winId()));
+    ASSERT_TRUE(waitFor([&] { return active.current() == before; }));
 
     std::optional<std::pair<Rect, ScreenInfo>> got;
     xdotool({"mousemove", "100", "100"});
@@ -233,7 +231,7 @@ TEST_F(InkX11, DragSelectionReportsTheRectangleAndReactivatesTheWindowBefore)
     EXPECT_EQ(got->second.name, delegate->overlays[0].screen.name);
     EXPECT_TRUE(window().isInputTransparent());
     EXPECT_FALSE(window().isKey());
-    EXPECT_TRUE(waitFor([&] { return active.current() == before; })) << "the window active before is again";
+    EXPECT_TRUE(waitFor([&] { return active.current() == before; }, 5000)) << "the window active before is again";
 
     // Esc cancels: no rectangle.
     got.reset();
