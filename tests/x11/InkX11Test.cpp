@@ -231,7 +231,8 @@ TEST_F(InkX11, DragSelectionReportsTheRectangleAndReactivatesTheWindowBefore)
     EXPECT_EQ(got->second.name, delegate->overlays[0].screen.name);
     EXPECT_TRUE(window().isInputTransparent());
     EXPECT_FALSE(window().isKey());
-    EXPECT_TRUE(waitFor([&] { return active.current() == before; }, 5000)) << "the window active before is again";
+    EXPECT_TRUE(waitFor([&] { return active.current() == before; }, 5000))
+        << "the window active before is again; active now: " << active.current().value_or(0);
 
     // Esc cancels: no rectangle.
     got.reset();
