@@ -2,7 +2,6 @@
 // the pointer along a circle, a 40-point trail behind it and a few ink strokes standing still.
 // Compares repainting the whole screen with repainting only the dirty rectangles.
 
-#include "core/Clock.h"
 #include "core/Layer.h"
 #include "overlay/LayerRenderer.h"
 #include "overlay/OverlayView.h"
@@ -20,12 +19,6 @@
 using namespace brixol;
 
 namespace {
-
-class StepClock final : public Clock {
-public:
-    double now() const override { return t; }
-    double t = 0;
-};
 
 const QColor accent(0, 122, 255);
 const QColor edge(255, 255, 255);
@@ -130,7 +123,7 @@ struct Overlay {
         }
     }
 
-    StepClock clock;
+    FakeClock clock;
     std::shared_ptr<Layer> root = Layer::make();
     std::shared_ptr<Layer> ink = Layer::make();
     std::shared_ptr<Layer> trailBox = Layer::make();
@@ -162,8 +155,6 @@ void runFrames(benchmark::State& state, bool full)
         benchmark::DoNotOptimize(painted);
     }
     state.counters["px/frame"] = benchmark::Counter(double(pixels) / double(state.iterations()));
-    state.counters["rasters/frame"] =
-        benchmark::Counter(double(renderer.rasterBuilds() - builds) / double(state.iterations()));
     state.counters["rasters/frame"] =
         benchmark::Counter(double(renderer.rasterBuilds() - builds) / double(state.iterations()));
     state.counters["rects/frame"] = benchmark::Counter(double(renderer.lastPaintedRects().size()));

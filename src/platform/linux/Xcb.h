@@ -1,7 +1,9 @@
 #pragma once
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -36,6 +38,17 @@ template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 template <class T> XcbReply<T> xcbReply(T* reply)
 {
     return XcbReply<T>(reply, &std::free);
+}
+
+// Selects the XInput2 events in `mask` (XCB_INPUT_XI_EVENT_MASK_*) of every master device on the
+// root window; a mask of 0 deselects them. The caller flushes.
+inline void selectRootXiEvents(xcb_connection_t* connection, xcb_window_t root, std::uint32_t mask)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } events{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+    xcb_input_xi_select_events(connection, root, 1, &events.head);
 }
 
 } // namespace brixol

@@ -81,11 +81,7 @@ void XiButtonWatch::stop()
 
 void XiButtonWatch::select(bool on)
 {
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, on ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) : 0u};
-    xcb_input_xi_select_events(connection_, root_, 1, &mask.head);
+    selectRootXiEvents(connection_, root_, on ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0);
     xcb_flush(connection_);
 }
 
