@@ -9,7 +9,7 @@
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "overlay/Keystrokes.h"
-#include "shell/Panels.h"
+#include "ui/Panels.h"
 
 namespace brixol {
 

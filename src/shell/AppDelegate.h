@@ -7,7 +7,7 @@
 #include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
-#include "shell/Panels.h"
+#include "ui/Panels.h"
 
 #include <QObject>
 
@@ -34,8 +34,8 @@ class AppDelegate : public QObject, public InkHost {
     Q_OBJECT
 public:
     // Window levels: the overlays, and every tool panel one above them.
-    static constexpr int overlayLevel = 1000;
-    static constexpr int aboveLevel = 1001;
+    static constexpr int overlayLevel = ToolPanel::overlayLevel;
+    static constexpr int aboveLevel = ToolPanel::aboveLevel;
 
     // Where start-up reaches into the tools. A tool that is not part of the program yet is left
     // empty, and its step is skipped.
@@ -45,6 +45,16 @@ public:
         std::function<void()> showPrompter;
         std::function<void(const QString& symbol, const QString& title, const QString& subtitle)> notice;
         std::function<void()> hideBox;
+        std::function<void()> showBox;
+        std::function<void()> toggleBox;
+        std::function<void()> toggleHub;
+        std::function<void()> togglePrompter;
+        std::function<void()> toggleStage;
+        // Text tools: the text of a dragged screen region, the layout correction of the text
+        // before the caret, and the text of a stored image.
+        std::function<void()> ocr;
+        std::function<void()> fixLayout;
+        std::function<void(const QString& imagePath)> copyTextFromImage;
         // Marker snapping to words; until it exists a marker stroke stays as drawn.
         std::function<void(const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Point>& points,
                            OverlayView& view)>

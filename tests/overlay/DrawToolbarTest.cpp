@@ -1,8 +1,8 @@
 #include "overlay/DrawToolbarModel.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Ink.h"
-#include "shell/Panels.h"
-#include "shell/ViewEngine.h"
+#include "ui/Panels.h"
+#include "ui/ViewEngine.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "platform/fake/Fakes.h"
 #include "settings/Font_.h"
 #include "settings/Motion.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QQuickItem>
 #include <QTest>

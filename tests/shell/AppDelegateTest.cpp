@@ -1,7 +1,7 @@
 #include "shell/AppDelegate.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 #include "support/ToolFakes.h"
 
 #include <QSignalSpy>

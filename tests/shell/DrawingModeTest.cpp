@@ -2,7 +2,7 @@
 #include "overlay/OverlayWindow.h"
 #include "platform/fake/Fakes.h"
 #include "shell/AppDelegate.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>

@@ -5,7 +5,7 @@
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -6,7 +6,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "settings/Font_.h"
 #include "shell/AppDelegate.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QGuiApplication>
 #include <QProcess>

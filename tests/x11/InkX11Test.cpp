@@ -6,7 +6,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/XcbActiveWindow.h"
 #include "shell/AppDelegate.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
-#include "shell/Panels.h"
+#include "ui/Panels.h"
 #include "platform/WindowStack.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Motion.h"
 #include "shell/AppDelegate.h"
 #include "shell/StatusIcon.h"
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>

@@ -14,6 +14,10 @@ namespace brixol {
 class ToolPanel : public QQuickView {
     Q_OBJECT
 public:
+    // Window levels: the overlays, and every tool panel one above them.
+    static constexpr int overlayLevel = 1000;
+    static constexpr int aboveLevel = 1001;
+
     ToolPanel(WindowStack& stack, int level, QQmlEngine* engine);
     ~ToolPanel() override;
 

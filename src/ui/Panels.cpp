@@ -1,6 +1,4 @@
-#include "shell/Panels.h"
-
-#include "shell/AppDelegate.h"
+#include "ui/Panels.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -63,10 +61,10 @@ Rect ToolPanel::fromX(const QRect& rect, const QRect& primaryGeometry)
                 double(rect.height())};
 }
 
-FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine)
+FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, aboveLevel, engine)
 {}
 
-KeyPanel::KeyPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, AppDelegate::aboveLevel, engine) {}
+KeyPanel::KeyPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, aboveLevel, engine) {}
 
 void KeyPanel::makeKey()
 {

@@ -1,4 +1,4 @@
-#include "shell/ViewEngine.h"
+#include "ui/ViewEngine.h"
 
 #include "settings/Font_.h"
 #include "settings/Icons.h"
