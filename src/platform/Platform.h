@@ -8,6 +8,7 @@
 #include "platform/ButtonWatch.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
+#include "platform/FileReveal.h"
 #include "platform/InputPoll.h"
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
@@ -53,6 +54,7 @@ struct Platform {
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
+    std::unique_ptr<FileReveal> fileReveal;
 };
 
 } // namespace brixol

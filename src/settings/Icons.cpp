@@ -24,6 +24,10 @@ const std::map<QString, QString>& table()
         {"arrow.uturn.backward", "undo-2"},
         {"trash", "trash-2"},
         {"xmark", "x"},
+        // The clipboard box and its saved toast.
+        {"tray", "inbox"},
+        {"pin.fill", "pin"},
+        {"checkmark.circle.fill", "circle-check"},
     };
     return t;
 }

@@ -499,6 +499,12 @@ public:
     std::map<QWindow*, QRegion> regions;
 };
 
+class FakeFileReveal final : public FileReveal {
+public:
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -544,6 +550,7 @@ struct FakePlatform {
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
+        fileReveal = own<FakeFileReveal>(platform.fileReveal);
     }
 
     Platform platform;
@@ -570,6 +577,7 @@ struct FakePlatform {
     FakeButtonWatch* buttonWatch;
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
+    FakeFileReveal* fileReveal;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

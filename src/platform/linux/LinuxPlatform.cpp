@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
@@ -66,6 +67,7 @@ Platform makeLinuxPlatform()
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
+    p.fileReveal = std::make_unique<DBusFileReveal>();
     return p;
 }
 
