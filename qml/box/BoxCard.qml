@@ -19,8 +19,10 @@ Item {
     scale: selected ? 1 : 0.975
     Behavior on scale { NumberAnimation { duration: Motion.snappy.duration; easing: Motion.snappy.easing } }
 
-    // Black at 12 % under the highlighted card.
+    // Black at 12 % under the highlighted card (only there: each shape costs the software
+    // renderer time in every frame of a scroll).
     Rectangle {
+        visible: card.selected
         anchors.fill: face
         anchors.topMargin: 3
         anchors.bottomMargin: -3
@@ -34,8 +36,8 @@ Item {
         objectName: "face"
         anchors.fill: parent
         radius: 14
-        color: Ink.chip
-        clip: true
+        // Hidden under a thumbnail, which comes with the same rounded corners.
+        color: thumbImage.visible ? "transparent" : Ink.chip
 
         Text {
             visible: card.kind === "text"
@@ -59,6 +61,7 @@ Item {
         // The thumbnail fills the face; it comes cut to the face's rounded corners (the software
         // renderer has no masks).
         Image {
+            id: thumbImage
             objectName: "thumb"
             visible: card.kind !== "text" && card.thumb !== ""
             anchors.fill: parent

@@ -58,13 +58,21 @@ Rect globalRect(const Rect& frame, const QRect& r)
 
 // ---- BoxThumbProvider
 
-BoxThumbProvider::BoxThumbProvider(BoxStore& store) : QQuickImageProvider(QQuickImageProvider::Image), store_(store) {}
+BoxThumbProvider::BoxThumbProvider(BoxStore& store) : QQuickImageProvider(QQuickImageProvider::Image), store_(&store) {}
 
 QImage BoxThumbProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
     const int q = id.indexOf(u'?');
-    const QImage thumb = store_.thumbnails().get(QUuid::fromString(q < 0 ? id : id.left(q)));
-    if (thumb.isNull() || !requestedSize.isValid() || requestedSize.isEmpty()) {
+    const QImage thumb = store_ ? store_->thumbnails().get(QUuid::fromString(q < 0 ? id : id.left(q))) : QImage();
+    if (thumb.isNull()) {
+        // Let go of meanwhile to keep the cache in its bound: the plain face shows.
+        if (size)
+            *size = QSize(1, 1);
+        QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+        none.fill(Qt::transparent);
+        return none;
+    }
+    if (!requestedSize.isValid() || requestedSize.isEmpty()) {
         if (size)
             *size = thumb.size();
         return thumb;
@@ -90,7 +98,9 @@ QImage BoxThumbProvider::requestImage(const QString& id, QSize* size, const QSiz
 
 void BoxThumbProvider::install(QQmlEngine& engine, BoxStore& store)
 {
-    if (!engine.imageProvider("boxthumb"))
+    if (auto* existing = dynamic_cast<BoxThumbProvider*>(engine.imageProvider("boxthumb")))
+        existing->store_ = &store;
+    else
         engine.addImageProvider("boxthumb", new BoxThumbProvider(store));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/InputRegion.h"
 #include "ui/Panels.h"
 
+#include <QPointer>
 #include <QQuickImageProvider>
 
 namespace brixol {
@@ -14,11 +15,11 @@ public:
     explicit BoxThumbProvider(BoxStore& store);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-    // Adds the provider to `engine` once.
+    // Adds the provider to `engine` once; later calls point it at `store` (tests make several).
     static void install(QQmlEngine& engine, BoxStore& store);
 
 private:
-    BoxStore& store_;
+    QPointer<BoxStore> store_;
 };
 
 // The box panel's window: qrc:/qml/box/BoxView.qml with the controller as `box`. Every key

@@ -9,10 +9,12 @@ namespace brixol {
 
 ThumbnailCache::ThumbnailCache(qint64 bound, QObject* parent) : QObject(parent), bound_(bound)
 {
-    // Two decoders keep a screenful of new screenshots within a second without taking the
-    // processors from everything else.
-    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+    // Up to three decoders keep a screenful of new screenshots within a second and leave half the
+    // processors to everything else.
+    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 3));
     pool_.setExpiryTimeout(5000);
+    // Beneath the GUI thread: the panel's frames come first.
+    pool_.setThreadPriority(QThread::LowPriority);
 }
 
 ThumbnailCache::~ThumbnailCache()
