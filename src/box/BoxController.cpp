@@ -108,11 +108,7 @@ BoxController::BoxController(Services services, Hooks hooks, const MakeSurface& 
     connect(&store, &BoxStore::shotSaved, this, [this](const BoxItem& item) { showToast(item); });
 }
 
-BoxController::~BoxController()
-{
-    if (watchingOutside_ && s_.buttons)
-        s_.buttons->stop();
-}
+BoxController::~BoxController() = default;
 
 bool BoxController::isOpen() const
 {
@@ -162,15 +158,16 @@ void BoxController::show()
         opening_ = false;
         ui.setShown(true);
     });
-    if (!watchingOutside_ && s_.buttons)
-        watchingOutside_ = s_.buttons->start([this] { pressAt(s_.input.poll().pointer); });
+    if (!outside_ && s_.buttons)
+        outside_ = s_.buttons->listen([this](int button) {
+            if (ButtonWatch::isOutsideClickButton(button))
+                pressAt(s_.input.poll().pointer);
+        });
 }
 
 void BoxController::hide()
 {
-    if (watchingOutside_ && s_.buttons)
-        s_.buttons->stop();
-    watchingOutside_ = false;
+    outside_.reset();
     // Let go of the keyboard now, not when the panel leaves the screen: a paste follows soon.
     panel_->resignKey();
     ++openWork_; // a "shown" still to come from show() must not reopen it

@@ -133,13 +133,12 @@ void BoxPanel::orderFront()
 
 bool BoxPanel::makeKey()
 {
-    KeyPanel::makeKey();
-    return isKey();
+    return KeyPanel::makeKey();
 }
 
 void BoxPanel::resignKey()
 {
-    setKeyboardGrabEnabled(false);
+    KeyPanel::resignKey();
 }
 
 Rect BoxPanel::card() const

@@ -412,7 +412,9 @@ TEST_F(BoxChoose, PressOutsideTheCardClosesAndInsideDoesNot)
     fp.buttonWatch->press();
     EXPECT_TRUE(c.ui.shown());
     fp.input->state.pointer = {960 - 271 + 20, 540}; // in the clear margin: outside
-    fp.buttonWatch->press();
+    fp.buttonWatch->press(ButtonWatch::middle);        // pastes the primary selection elsewhere
+    EXPECT_TRUE(c.ui.shown());
+    fp.buttonWatch->press(ButtonWatch::right);
     EXPECT_FALSE(c.ui.shown());
     EXPECT_FALSE(fp.buttonWatch->watching()) << "presses are watched only while the box is open";
 }
