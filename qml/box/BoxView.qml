@@ -20,6 +20,18 @@ Item {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    // Where the pointer last was, in the window (the panel sets it when it opens). Cards that
+    // scroll or spring under a pointer at rest get hover events too; only a pointer that moved
+    // picks a card, or the keys could not scroll the grid.
+    property point hoverAt: Qt.point(-1, -1)
+    function hovered(item, x, y) {
+        const p = item.mapToItem(null, x, y)
+        // Mapped back through moving, scaling cards: a pointer at rest may differ by a fraction.
+        const moved = Math.abs(p.x - view.hoverAt.x) + Math.abs(p.y - view.hoverAt.y) > 1.5
+        view.hoverAt = p
+        return moved
+    }
+
     function iconSource(symbol, color) {
         return "image://icon/" + symbol + "?color=" + encodeURIComponent(color.toString())
     }
@@ -240,12 +252,17 @@ Item {
                                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                                 property point pressedAt
                                 property bool dragged: false
-                                onEntered: view.ui.selected = cell.index
+                                onEntered: {
+                                    if (view.hovered(this, mouseX, mouseY))
+                                        view.ui.selected = cell.index
+                                }
                                 onPressed: (mouse) => {
                                     pressedAt = Qt.point(mouse.x, mouse.y)
                                     dragged = false
                                 }
                                 onPositionChanged: (mouse) => {
+                                    if (view.hovered(this, mouse.x, mouse.y) && !pressed)
+                                        view.ui.selected = cell.index
                                     if (!pressed || dragged || !(mouse.buttons & Qt.LeftButton))
                                         return
                                     const dx = mouse.x - pressedAt.x, dy = mouse.y - pressedAt.y
@@ -266,13 +283,37 @@ Item {
                         }
                     }
 
+                    // Just far enough to show the highlighted card.
+                    NumberAnimation {
+                        id: scroll
+                        target: grid
+                        property: "contentY"
+                        duration: Motion.quick.duration
+                        easing: Motion.quick.easing
+                    }
                     Connections {
                         target: view.ui
                         function onSelectedChanged() {
-                            if (view.ui.selected >= 0 && view.ui.selected < grid.count)
-                                grid.positionViewAtIndex(view.ui.selected, GridView.Contain)
+                            const i = view.ui.selected
+                            if (i < 0 || i >= grid.count)
+                                return
+                            const top = Math.floor(i / 3) * grid.cellHeight + grid.originY
+                            const from = scroll.running ? scroll.to : grid.contentY
+                            let to = from
+                            if (top < from)
+                                to = top
+                            else if (top + grid.cellHeight > from + grid.height)
+                                to = top + grid.cellHeight - grid.height
+                            if (to === from)
+                                return
+                            scroll.stop()
+                            scroll.to = to
+                            scroll.start()
                         }
-                        function onTabChanged() { grid.positionViewAtBeginning() }
+                        function onTabChanged() {
+                            scroll.stop()
+                            grid.positionViewAtBeginning()
+                        }
                     }
                 }
             }
