@@ -9,6 +9,7 @@
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "text/TextTools.h"
 #include "ui/ViewEngine.h"
 
 #include <QApplication>
@@ -99,6 +100,10 @@ int main(int argc, char* argv[])
     brixol::Magnifier magnifier(*platform.capture);
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
+    brixol::TextTools& text = brixol::TextTools::install(platform, &views, [&box](double s) { box.pause(s); });
+    tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
+        text.show(symbol, title, subtitle);
+    };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

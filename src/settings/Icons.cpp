@@ -24,6 +24,12 @@ const std::map<QString, QString>& table()
         {"arrow.uturn.backward", "undo-2"},
         {"trash", "trash-2"},
         {"xmark", "x"},
+        {"doc.on.doc.fill", "copy"},
+        {"text.viewfinder", "scan-text"},
+        {"textformat.size.larger", "a-large-small"},
+        {"command", "command"},
+        {"character.bubble", "message-square-text"},
+        {"translate", "languages"},
     };
     return t;
 }

@@ -18,6 +18,7 @@
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XShapeInputRegion.h"
+#include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -66,6 +67,7 @@ Platform makeLinuxPlatform()
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
+    p.keyPoster = std::make_unique<XTestKeyPoster>();
     return p;
 }
 
