@@ -99,6 +99,8 @@ int main(int argc, char* argv[])
     brixol::Magnifier magnifier(*platform.capture);
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
+    tools.clearBox = [&box] { box.clearAll(); };
+    tools.quit = [] { QApplication::quit(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

@@ -24,6 +24,25 @@ const std::map<QString, QString>& table()
         {"arrow.uturn.backward", "undo-2"},
         {"trash", "trash-2"},
         {"xmark", "x"},
+        // The settings panel.
+        {"text.line.first.and.arrowtriangle.forward", "scroll-text"},
+        {"textformat.size.larger", "a-large-small"},
+        {"text.viewfinder", "scan-text"},
+        {"cursorarrow.rays", "mouse-pointer-2"},
+        {"circle.circle", "circle-dot"},
+        {"cursorarrow.click.2", "mouse-pointer-click"},
+        {"speaker.wave.2.fill", "volume-2"},
+        {"scribble.variable", "signature"},
+        {"dot.radiowaves.left.and.right", "radio"},
+        {"flashlight.on.fill", "flashlight"},
+        {"plus.magnifyingglass", "zoom-in"},
+        {"command", "command"},
+        {"hand.raised.fill", "hand"},
+        {"character.cursor.ibeam", "text-cursor-input"},
+        {"tray.full", "inbox"},
+        {"chevron.left", "chevron-left"},
+        {"checkmark", "check"},
+        {"character.textbox", "text-select"},
     };
     return t;
 }
