@@ -104,6 +104,8 @@ int main(int argc, char* argv[])
     tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
         text.show(symbol, title, subtitle);
     };
+    tools.clearBox = [&box] { box.clearAll(); };
+    tools.quit = [] { QApplication::quit(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
