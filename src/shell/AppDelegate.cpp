@@ -55,7 +55,9 @@ void AppDelegate::registerLogin()
     if (s.d().boolValue("loginOff"))
         return;
     LoginItem& login = *platform.loginItem;
-    if (login.status() == LoginItem::Status::Enabled)
+    // An entry the user switched off in the desktop's own settings stays off.
+    const LoginItem::Status status = login.status();
+    if (status == LoginItem::Status::Enabled || status == LoginItem::Status::Disabled)
         return;
     login.registerItem(); // a refusal is not reported: refreshLogin() shows the real state
     s.refreshLogin();

@@ -1,8 +1,8 @@
 #include "shell/AppDelegate.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
-#include "ui/ViewEngine.h"
 #include "support/ToolFakes.h"
+#include "ui/ViewEngine.h"
 
 #include <QSignalSpy>
 
@@ -116,6 +116,7 @@ TEST_F(Launch, LoginItemAtLaunch)
         {"already enabled: nothing", false, LoginItem::Status::Enabled, 0, true},
         {"switched off by the user", true, LoginItem::Status::NotRegistered, 0, false},
         {"switched off, even if enabled", true, LoginItem::Status::Enabled, 0, true},
+        {"switched off in the desktop's settings", false, LoginItem::Status::Disabled, 0, false},
     };
     for (const Case& c : cases) {
         d.values = {};
