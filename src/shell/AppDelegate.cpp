@@ -151,6 +151,7 @@ void AppDelegate::buildOverlays()
         if (qtScreen != qtScreens.end()) {
             window = std::make_shared<OverlayWindow>(*qtScreen, view, *platform.clock);
             window->setInputTransparent(!s.drawing());
+            window->updateCursor();
             platform.windows->add(window.get(), overlayLevel);
             window->show();
             platform.windows->raise(window.get());
