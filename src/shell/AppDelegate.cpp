@@ -183,17 +183,23 @@ void AppDelegate::scheduleFirstRunActions()
                 showPanel();
         });
     }
-    // Both keys are set before anything shows, so neither repeats even if the program quits early.
+    // Each key is set when what it stands for has actually shown: a hint that never appeared
+    // (no notice hook yet, no popover) comes again at the next start.
     if (!d.boolValue("hubIntroduced")) {
-        d.setValue("hubIntroduced", true);
         sched.after(1.2, this, [this] {
-            call(tools.notice, QString("command"), QString("جديد: اضغط ⌃ مطوّلاً"),
-                 QString("مركز الأوامر: كل أدوات بريكسول بحرف واحد"));
+            if (!tools.notice)
+                return;
+            tools.notice(QString("command"), QString("جديد: اضغط ⌃ مطوّلاً"),
+                         QString("مركز الأوامر: كل أدوات بريكسول بحرف واحد"));
+            s.d().setValue("hubIntroduced", true);
         });
     }
     if (!d.boolValue("welcomed")) {
-        d.setValue("welcomed", true);
-        sched.after(0.6, this, [this] { showPanel(); });
+        sched.after(0.6, this, [this] {
+            showPanel();
+            if (panelShown())
+                s.d().setValue("welcomed", true);
+        });
     }
 }
 
