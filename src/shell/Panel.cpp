@@ -7,11 +7,13 @@
 #include "shell/AppDelegate.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 
 namespace brixol {
 
@@ -54,6 +56,27 @@ void load(ToolPanel& panel, const QString& title, const QUrl& source, const QVar
         qCWarning(lcPanel) << title << "did not load:" << panel.errors();
 }
 
+// Esc closes the popover once nothing inside it took the key (an open list closes first).
+class EscCloses final : public QObject {
+public:
+    EscCloses(QWindow* window, std::function<void()> close) : QObject(window), close_(std::move(close)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        event->setAccepted(false);
+        watched->event(event); // delivered to the items first
+        if (!event->isAccepted())
+            close_();
+        return true;
+    }
+
+private:
+    std::function<void()> close_;
+};
+
 double clampTo(double v, double lo, double hi)
 {
     return hi < lo ? lo : std::clamp(v, lo, hi);
@@ -88,6 +111,7 @@ void AppDelegate::buildPanels()
             if (panelShown())
                 placePopover();
         });
+    popover->installEventFilter(new EscCloses(popover.get(), [this] { hidePanel(); }));
 
     toolbarModel = std::make_unique<DrawToolbarModel>(s);
     toolbarModel->onUndo = [this] { undo(); };
