@@ -24,6 +24,15 @@ const std::map<QString, QString>& table()
         {"arrow.uturn.backward", "undo-2"},
         {"trash", "trash-2"},
         {"xmark", "x"},
+        // The command hub.
+        {"text.line.first.and.arrowtriangle.forward", "scroll-text"},
+        {"textformat.size.larger", "a-large-small"},
+        {"cursorarrow.rays", "mouse-pointer-click"},
+        {"flashlight.on.fill", "flashlight"},
+        {"plus.magnifyingglass", "zoom-in"},
+        {"command", "command"},
+        {"text.viewfinder", "scan-text"},
+        {"tray.full", "inbox"},
     };
     return t;
 }
