@@ -1,6 +1,7 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
 #include "box/BoxStore.h"
+#include "hub/Hub.h"
 #include "overlay/KeyHudPanel.h"
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -110,6 +111,21 @@ int main(int argc, char* argv[])
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
     delegate.views = &views;
+    // The command hub reaches every tool through the shell's hooks, looked up when it runs one, so
+    // a tool wired later is reached too.
+    auto hook = [&delegate](std::function<void()> brixol::AppDelegate::Tools::*member) {
+        return [&delegate, member] {
+            if (const auto& f = delegate.tools.*member)
+                f();
+        };
+    };
+    brixol::Hub hub(platform, settings, &views,
+                    {[&delegate] { delegate.hidePanel(); }, hook(&brixol::AppDelegate::Tools::hideBox),
+                     hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
+                     hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
+                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+    delegate.tools.showHub = [&hub] { hub.show(); };
+    delegate.tools.toggleHub = [&hub] { hub.toggle(); };
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();

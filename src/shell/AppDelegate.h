@@ -7,6 +7,7 @@
 #include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "shell/Gestures.h"
 #include "ui/Panels.h"
 
 #include <QObject>
@@ -114,6 +115,10 @@ public:
     double zoomVel = 0;
     Point zoomAt;
     int tickCount = 0;
+
+    // The modifier-key gestures, run by the tick after the zoom spring (Gestures.cpp).
+    void runGestures(double now, const InputSnapshot& input);
+    Gestures gestures;
 
     // ---- The status item's popover, the drawing toolbar and drawing mode (Panel.cpp) ----
 

@@ -200,8 +200,18 @@ public:
         ++polls;
         return state;
     }
+    std::bitset<256> keyMap() override
+    {
+        ++keyMapReads;
+        return state.keys;
+    }
+    ModifierKeys modifierKeys() override { return codes; }
+
     InputSnapshot state;
     int polls = 0;
+    int keyMapReads = 0;
+    // The usual pc105 mapping: Shift_L 50, Shift_R 62, Control_L 37, Control_R 105.
+    ModifierKeys codes{std::bitset<256>().set(50).set(62), std::bitset<256>().set(37).set(105)};
 };
 
 // Calendar time set by hand (seconds since 2001-01-01 UTC).
