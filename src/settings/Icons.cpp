@@ -24,6 +24,18 @@ const std::map<QString, QString>& table()
         {"arrow.uturn.backward", "undo-2"},
         {"trash", "trash-2"},
         {"xmark", "x"},
+        // The teleprompter's bar and badge.
+        {"play.fill", "play"},
+        {"pause.fill", "pause"},
+        {"backward.end.fill", "skip-back"},
+        {"tortoise.fill", "turtle"},
+        {"hare.fill", "rabbit"},
+        {"textformat.size.smaller", "a-arrow-down"},
+        {"textformat.size.larger", "a-arrow-up"},
+        {"eye.slash.fill", "eye-off"},
+        {"eye", "eye"},
+        {"checkmark", "check"},
+        {"pencil", "pencil"},
     };
     return t;
 }

@@ -499,6 +499,18 @@ public:
     std::map<QWindow*, QRegion> regions;
 };
 
+// Answers what the test sets; the windows asked about are recorded.
+class FakeCaptureExclusion final : public CaptureExclusion {
+public:
+    bool exclude(QWindow& window) override
+    {
+        asked.push_back(&window);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<QWindow*> asked;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -544,6 +556,7 @@ struct FakePlatform {
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
+        captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
     }
 
     Platform platform;
@@ -570,6 +583,7 @@ struct FakePlatform {
     FakeButtonWatch* buttonWatch;
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
+    FakeCaptureExclusion* captureExclusion;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

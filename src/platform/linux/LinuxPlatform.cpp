@@ -13,6 +13,7 @@
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11CaptureExclusion.h"
 #include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
@@ -66,6 +67,7 @@ Platform makeLinuxPlatform()
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
+    p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     return p;
 }
 
