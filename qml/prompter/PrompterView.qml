@@ -90,17 +90,12 @@ Item {
 
         HoverHandler { id: hoverHandler }
 
-        // X11 has no blur behind windows: a dark base stands in for the thin material.
+        // Black at 0.62 over a dark base standing in for the thin material (X11 has no blur
+        // behind windows), flattened into one fill: the reader repaints over it every frame.
         Rectangle {
             anchors.fill: parent
             radius: 28
-            color: Qt.rgba(0.11, 0.11, 0.12, 0.82)
-            antialiasing: true
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 28
-            color: Qt.rgba(0, 0, 0, 0.62)
+            color: Qt.rgba(0.037, 0.037, 0.04, 0.93)
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.12)
             antialiasing: true

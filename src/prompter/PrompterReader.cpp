@@ -14,7 +14,6 @@ namespace brixol {
 
 PrompterReader::PrompterReader(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
-    setAntialiasing(true);
     relayout();
 }
 
@@ -134,45 +133,47 @@ void PrompterReader::paint(QPainter* painter)
     const QSize size(int(std::ceil(width())), int(std::ceil(height())));
     if (size.isEmpty())
         return;
-    if (buffer_.size() != size)
-        buffer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    buffer_.fill(Qt::transparent);
-    {
-        QPainter p(&buffer_);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setPen(QColor(255, 255, 255, text_.isEmpty() ? 128 : 255));
-        const double H = height();
-        const double top = readingLine * H - 0.6 * size_ - offset_;
-        // Only the lines that reach into the view are drawn.
-        auto first = std::upper_bound(lineTops_.begin(), lineTops_.end(), -top) - lineTops_.begin();
-        for (auto i = std::max<std::ptrdiff_t>(0, first - 1); i < std::ptrdiff_t(lineTops_.size()); ++i) {
-            if (top + lineTops_[std::size_t(i)] > H)
-                break;
-            layout_->lineAt(int(i)).draw(&p, QPointF(sideInset, top));
-        }
+    // The item's own surface starts clear each frame, so the mask below touches only the text.
+    QPainter& p = *painter;
+    p.save();
+    p.setPen(QColor(255, 255, 255, text_.isEmpty() ? 128 : 255));
+    const double H = height();
+    const double top = readingLine * H - 0.6 * size_ - offset_;
+    // Only the lines that reach into the view are drawn.
+    auto first = std::upper_bound(lineTops_.begin(), lineTops_.end(), -top) - lineTops_.begin();
+    for (auto i = std::max<std::ptrdiff_t>(0, first - 1); i < std::ptrdiff_t(lineTops_.size()); ++i) {
+        if (top + lineTops_[std::size_t(i)] > H)
+            break;
+        layout_->lineAt(int(i)).draw(&p, QPointF(sideInset, top));
+    }
 
-        // The fade: lines come in at the bottom and leave at the top.
+    // The fade: lines come in at the bottom and leave at the top. The mask is made once per size.
+    if (mask_.size() != size) {
+        mask_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        mask_.fill(Qt::transparent);
+        QPainter m(&mask_);
         QLinearGradient fade(0, 0, 0, H);
         fade.setColorAt(0, Qt::transparent);
         fade.setColorAt(0.2, Qt::black);
         fade.setColorAt(0.8, Qt::black);
         fade.setColorAt(1, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.fillRect(buffer_.rect(), fade);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
-        // The reading-line marks at both edges, pointing inwards.
-        const double y = readingLine * H;
-        const double w = width();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 89));
-        const QPointF left[] = {{10, y - 4.5}, {10, y + 4.5}, {17, y}};
-        const QPointF right[] = {{w - 10, y - 4.5}, {w - 10, y + 4.5}, {w - 17, y}};
-        p.drawPolygon(left, 3);
-        p.drawPolygon(right, 3);
+        m.fillRect(mask_.rect(), fade);
     }
-    painter->drawImage(0, 0, buffer_);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, mask_);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    // The reading-line marks at both edges, pointing inwards.
+    const double y = readingLine * H;
+    const double w = width();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 89));
+    const QPointF left[] = {{10, y - 4.5}, {10, y + 4.5}, {17, y}};
+    const QPointF right[] = {{w - 10, y - 4.5}, {w - 10, y + 4.5}, {w - 17, y}};
+    p.drawPolygon(left, 3);
+    p.drawPolygon(right, 3);
+    p.restore();
 }
 
 } // namespace brixol

@@ -71,7 +71,7 @@ private:
     std::unique_ptr<QTextLayout> layout_;
     std::vector<double> lineTops_; // each line's top in the text's own coordinates
     double height_ = 0;
-    QImage buffer_;
+    QImage mask_;
 };
 
 } // namespace brixol
