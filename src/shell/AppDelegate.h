@@ -137,6 +137,7 @@ private:
     void fitToolbarInput();
 
     bool popoverButtonsHeld_ = false;
+    Subscription popoverClicks_; // presses anywhere, while the popover is open
     double popoverClosedByPressAt_ = -1e9;
 
     // ---- end of the popover and drawing-mode block ----

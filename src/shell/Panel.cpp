@@ -157,16 +157,18 @@ void AppDelegate::showPanel()
     // A button already down when the popover opens (the click that opened it) is not a click
     // outside it.
     popoverButtonsHeld_ = true;
-    if (platform.buttonWatch)
-        platform.buttonWatch->start([this] { closeOnPressAt(platform.input->poll().pointer); });
+    if (platform.buttonWatch && !popoverClicks_)
+        popoverClicks_ = platform.buttonWatch->listen([this](int button) {
+            if (ButtonWatch::isOutsideClickButton(button))
+                closeOnPressAt(platform.input->poll().pointer);
+        });
 }
 
 void AppDelegate::hidePanel()
 {
     if (!panelShown())
         return;
-    if (platform.buttonWatch)
-        platform.buttonWatch->stop();
+    popoverClicks_.reset();
     popover->orderOut();
 }
 

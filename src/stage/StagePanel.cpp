@@ -20,17 +20,8 @@ StagePanel::StagePanel(WindowStack& stack, QQmlEngine* engine, StageModel& model
         qCWarning(lcStagePanel) << "the stage view did not load:" << errors();
 }
 
-void StagePanel::resignKey()
-{
-    if (isKey())
-        setKeyboardGrabEnabled(false);
-    resigned_ = true;
-}
-
 bool StagePanel::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show)
-        resigned_ = false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // While the stage holds the keyboard, no key reaches anything else.
         if (event->type() == QEvent::KeyPress)

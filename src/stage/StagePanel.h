@@ -18,15 +18,14 @@ public:
     void orderOut() override { KeyPanel::orderOut(); }
     bool isVisible() const override { return KeyPanel::isVisible(); }
     void makeKey() override { KeyPanel::makeKey(); }
-    void resignKey() override;
-    bool isKey() const override { return KeyPanel::isKey() && !resigned_; }
+    void resignKey() override { KeyPanel::resignKey(); }
+    bool isKey() const override { return KeyPanel::isKey(); }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     Stage& controller_;
-    bool resigned_ = false;
 };
 
 } // namespace brixol

@@ -1,4 +1,5 @@
 #include "platform/WindowStack.h"
+#include "platform/fake/Fakes.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/PortalAppearance.h"
 #include "platform/linux/ProcScan.h"
@@ -231,4 +232,65 @@ TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
     EXPECT_EQ(list[1].name, "teams-for-linux");
     EXPECT_EQ(list[2].pid, 100);
     EXPECT_FALSE(ProcScan("/proc").running().isEmpty());
+}
+
+TEST(ButtonWatch, EachListenerHearsEveryPressUntilItsOwnSubscriptionEnds)
+{
+    FakeButtonWatch watch;
+    std::vector<std::pair<char, int>> heard;
+    Subscription popover = watch.listen([&](int b) { heard.push_back({'p', b}); });
+    Subscription hub = watch.listen([&](int b) { heard.push_back({'h', b}); });
+    EXPECT_EQ(watch.watchCalls, 1) << "the desktop is asked once, for the first listener";
+
+    watch.press(ButtonWatch::right);
+    popover.reset();
+    watch.press(ButtonWatch::middle);
+    EXPECT_EQ(heard, (std::vector<std::pair<char, int>>{{'p', 3}, {'h', 3}, {'h', 2}}));
+    EXPECT_TRUE(watch.watching());
+    hub.reset();
+    EXPECT_FALSE(watch.watching());
+    EXPECT_EQ(watch.watchCalls, 2) << "and told once when the last one goes";
+
+    // Only the left and the right button close a panel from outside.
+    std::vector<int> closing;
+    for (int b : {1, 2, 3, 8, 9})
+        if (ButtonWatch::isOutsideClickButton(b))
+            closing.push_back(b);
+    EXPECT_EQ(closing, (std::vector<int>{1, 3}));
+}
+
+TEST(ButtonWatch, AListenerMayStopItselfOrAnotherWhileBeingTold)
+{
+    FakeButtonWatch watch;
+    int firstCalls = 0;
+    int secondCalls = 0;
+    Subscription second;
+    Subscription first = watch.listen([&](int) {
+        ++firstCalls;
+        first.reset();
+        second.reset();
+    });
+    second = watch.listen([&](int) { ++secondCalls; });
+    watch.press();
+    watch.press();
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0) << "stopped before its turn";
+    EXPECT_FALSE(watch.watching());
+}
+
+TEST(ButtonWatch, ADesktopWithoutPressesGivesAnEmptySubscription)
+{
+    FakeButtonWatch watch;
+    watch.canWatch = false;
+    Subscription s = watch.listen([](int) { FAIL(); });
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(watch.watching());
+    watch.press();
+
+    watch.canWatch = true;
+    auto outliving = std::make_unique<FakeButtonWatch>();
+    Subscription late = outliving->listen([](int) {});
+    EXPECT_TRUE(late);
+    outliving.reset();
+    late.reset(); // the watch is gone: nothing to stop, no crash
 }

@@ -1,7 +1,10 @@
 // The input poll against the private X server, driven by xdotool (XTest).
 
 #include "platform/linux/XcbInputPoll.h"
+#include "platform/linux/XiButtonWatch.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -77,4 +80,33 @@ TEST(InputMask, XMasksBecomeModifiersAndButtons)
     EXPECT_EQ(s.modifiers, InputSnapshot::Control | InputSnapshot::Alt | InputSnapshot::Super);
     EXPECT_FALSE(s.left);
     EXPECT_TRUE(s.right);
+}
+
+TEST_F(InputPollX11, TheButtonWatchTellsEveryListenerWhichButtonWentDown)
+{
+    XiButtonWatch watch;
+    std::vector<int> first;
+    std::vector<int> second;
+    Subscription a = watch.listen([&](int button) { first.push_back(button); });
+    ASSERT_TRUE(a) << "XInput2 raw presses";
+    Subscription b = watch.listen([&](int button) { second.push_back(button); });
+    auto waitFor = [&](std::size_t n) {
+        QElapsedTimer timer;
+        timer.start();
+        while (second.size() < n && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    xdotool({"click", "1"});
+    xdotool({"click", "4"}); // a wheel step: no press
+    xdotool({"click", "3"});
+    xdotool({"click", "2"});
+    waitFor(3);
+    EXPECT_EQ(second, (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(first, second);
+
+    a.reset();
+    xdotool({"click", "1"});
+    waitFor(4);
+    EXPECT_EQ(second, (std::vector<int>{1, 3, 2, 1}));
+    EXPECT_EQ(first.size(), 3u) << "a stopped listener hears nothing more";
 }

@@ -462,22 +462,22 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-// Presses reported when the test says a button went down.
+// Presses reported when the test says a button went down; `canWatch` false plays a desktop
+// that cannot report them.
 class FakeButtonWatch final : public ButtonWatch {
 public:
-    bool start(std::function<void()> f) override
+    bool watching() const { return listening(); }
+    void press(int button = left) { report(button); }
+
+    bool canWatch = true;
+    int watchCalls = 0;
+
+protected:
+    bool watch(bool on) override
     {
-        onPress = std::move(f);
-        return true;
+        ++watchCalls;
+        return !on || canWatch;
     }
-    void stop() override { onPress = nullptr; }
-    bool watching() const { return bool(onPress); }
-    void press()
-    {
-        if (onPress)
-            onPress();
-    }
-    std::function<void()> onPress;
 };
 
 // The active window as the test sets it; activations are recorded and make the window active.
