@@ -16,7 +16,10 @@ Stage::Stage(Platform& platform, SelectionCopier& copier, const TextMeasurer& me
              Notice notice, QObject* parent)
     : QObject(parent), platform_(platform), copier_(copier), measurer_(measurer), makeSurface_(std::move(makeSurface)),
       notice_(std::move(notice))
-{}
+{
+    // Made up front: loading the view on the first showing would delay the card past 100 ms.
+    panel_ = makeSurface_(m_, *this);
+}
 
 Stage::~Stage() = default;
 
@@ -33,7 +36,7 @@ void Stage::toggle()
     if (!copier_.trusted())
         return;
     // The copy posts keys to another program: the keyboard must be free before it starts.
-    if (panel_ && panel_->isKey())
+    if (panel_->isKey())
         panel_->resignKey();
     QPointer<Stage> self(this);
     copier_.copy([self](const SelectionCopier::Result& r) {
@@ -65,9 +68,7 @@ void Stage::show(const QString& text)
                   fit.card, fit.textBox.width});
 
     const unsigned mine = ++showing_;
-    if (!panel_)
-        panel_ = makeSurface_(m_, *this);
-    else if (panel_->isVisible())
+    if (panel_->isVisible())
         panel_->orderOut(); // the one still closing goes at once
     panel_->setFrame(frame);
     panel_->orderFront();
@@ -81,12 +82,11 @@ void Stage::show(const QString& text)
 void Stage::hide()
 {
     // The keyboard goes back first: before the window leaves and before any key is posted.
-    if (panel_)
-        panel_->resignKey();
+    panel_->resignKey();
     m_.setText(std::nullopt);
     const unsigned mine = ++showing_;
     platform_.scheduler->after(closeDelay, this, [this, mine] {
-        if (mine == showing_ && !m_.present() && panel_)
+        if (mine == showing_ && !m_.present())
             panel_->orderOut();
     });
 }

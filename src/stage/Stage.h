@@ -60,8 +60,7 @@ public:
     ~Stage() override;
 
     StageModel& model() { return m_; }
-    // The window, once the stage has shown; null before.
-    StageSurface* surface() { return panel_.get(); }
+    StageSurface& surface() { return *panel_; }
 
     Q_INVOKABLE void toggle();
     void show(const QString& text);
@@ -79,7 +78,7 @@ private:
     MakeSurface makeSurface_;
     Notice notice_;
     StageModel m_;
-    std::unique_ptr<StageSurface> panel_;
+    std::unique_ptr<StageSurface> panel_; // one window, reused for every showing
     Size screen_;
     unsigned showing_ = 0; // the showing a deferred step belongs to
 };
