@@ -53,14 +53,13 @@ int main(int argc, char** argv)
     NoCopier copier;
     CardMeasurer measurer;
     StagePanel* panel = nullptr;
-    Stage stage(
-        fake.platform, copier, measurer,
-        [&](StageModel& m, Stage& c) {
-            auto p = std::make_unique<StagePanel>(*fake.platform.windows, &engine, m, c);
-            panel = p.get();
-            return p;
-        },
-        {});
+    Stage stage(fake.platform, copier, measurer,
+                [&](StageModel& m, Stage& c) {
+                    auto p = std::make_unique<StagePanel>(*fake.platform.windows, &engine, m, c);
+                    panel = p.get();
+                    return p;
+                },
+                {});
 
     // 400 graphemes of Arabic with harakat.
     QString text;

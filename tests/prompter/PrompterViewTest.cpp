@@ -8,6 +8,8 @@
 #include "settings/Motion.h"
 #include "ui/ViewEngine.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
 
@@ -119,4 +121,19 @@ TEST_F(PrompterView, TheReaderLaysOutMixedTextRightToLeftAndReportsItsHeight)
     prompter->model().setEditing(true);
     s.setPrompterText(many + many);
     EXPECT_GT(prompter->model().contentHeight(), tall) << "measured while the editor shows";
+}
+
+TEST_F(PrompterView, TheEditorTakesTheCommandsTheKeysAskFor)
+{
+    s.setPrompterText("نص أول");
+    prompter->model().setEditing(true);
+    QTest::qWait(MotionCurves::snappy().duration + 100);
+    QQuickItem* editor = item("editor");
+    ASSERT_TRUE(editor);
+    panel->edit(PrompterSurface::Edit::SelectAll);
+    EXPECT_EQ(editor->property("selectedText").toString(), "نص أول");
+    panel->edit(PrompterSurface::Edit::Copy);
+    QGuiApplication::clipboard()->setText("ملصق");
+    panel->edit(PrompterSurface::Edit::Paste);
+    EXPECT_EQ(s.prompterText(), "ملصق") << "the paste replaced the selection and reached the settings at once";
 }

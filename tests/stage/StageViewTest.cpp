@@ -34,7 +34,9 @@ struct StageView : ::testing::Test {
     NoCopier copier;
     CardMeasurer measurer;
     StagePanel* panel = nullptr;
-    Stage stage{fake.platform, copier, measurer,
+    Stage stage{fake.platform,
+                copier,
+                measurer,
                 [this](StageModel& m, Stage& c) {
                     auto p = std::make_unique<StagePanel>(*fake.platform.windows, &engine, m, c);
                     panel = p.get();
