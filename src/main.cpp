@@ -6,7 +6,10 @@
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
+#include "platform/linux/TimerfdTick.h"
 #include "platform/linux/X11Session.h"
+#include "prompter/Prompter.h"
+#include "prompter/PrompterPanel.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
@@ -107,6 +110,12 @@ int main(int argc, char* argv[])
     };
     tools.clearBox = [&box] { box.clearAll(); };
     tools.quit = [] { QApplication::quit(); };
+    brixol::TimerfdTick prompterTick;
+    brixol::Prompter prompter(platform, settings, prompterTick, [&](brixol::PrompterModel& m, brixol::Prompter& c) {
+        return std::make_unique<brixol::PrompterPanel>(*platform.windows, &views, *platform.inputRegion, m, c);
+    });
+    tools.showPrompter = [&prompter] { prompter.show(); };
+    tools.togglePrompter = [&prompter] { prompter.toggle(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

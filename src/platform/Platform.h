@@ -6,6 +6,7 @@
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/ButtonWatch.h"
+#include "platform/CaptureExclusion.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/InputPoll.h"
@@ -55,6 +56,7 @@ struct Platform {
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
+    std::unique_ptr<CaptureExclusion> captureExclusion;
 };
 
 } // namespace brixol

@@ -578,6 +578,18 @@ public:
     std::map<QWindow*, QRegion> regions;
 };
 
+// Answers what the test sets; the windows asked about are recorded.
+class FakeCaptureExclusion final : public CaptureExclusion {
+public:
+    bool exclude(QWindow& window) override
+    {
+        asked.push_back(&window);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<QWindow*> asked;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -624,6 +636,7 @@ struct FakePlatform {
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
+        captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
     }
 
     Platform platform;
@@ -651,6 +664,7 @@ struct FakePlatform {
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
     FakeKeyPoster* keyPoster;
+    FakeCaptureExclusion* captureExclusion;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

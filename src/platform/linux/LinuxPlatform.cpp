@@ -13,6 +13,7 @@
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11CaptureExclusion.h"
 #include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XcbActiveWindow.h"
@@ -86,6 +87,7 @@ Platform makeLinuxPlatform()
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
     p.keyPoster = std::make_unique<XTestKeyPoster>();
+    p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     return p;
 }
 
