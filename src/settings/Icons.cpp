@@ -56,6 +56,10 @@ const std::map<QString, QString>& table()
         {"eye.slash.fill", "eye-off"},
         {"eye", "eye"},
         {"pencil", "pencil"},
+        // The clipboard box and its saved toast.
+        {"tray", "inbox"},
+        {"pin.fill", "pin"},
+        {"checkmark.circle.fill", "circle-check"},
     };
     return t;
 }

@@ -588,6 +588,9 @@ public:
     }
     bool answer = false;
     std::vector<QWindow*> asked;
+class FakeFileReveal final : public FileReveal {
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
 };
 
 // A platform made of fakes, with typed access to each for the test to drive.
@@ -637,6 +640,7 @@ struct FakePlatform {
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
         captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
+        fileReveal = own<FakeFileReveal>(platform.fileReveal);
     }
 
     Platform platform;
@@ -665,6 +669,7 @@ struct FakePlatform {
     FakeInputRegion* inputRegion;
     FakeKeyPoster* keyPoster;
     FakeCaptureExclusion* captureExclusion;
+    FakeFileReveal* fileReveal;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
@@ -88,6 +89,7 @@ Platform makeLinuxPlatform()
     p.inputRegion = std::make_unique<XShapeInputRegion>();
     p.keyPoster = std::make_unique<XTestKeyPoster>();
     p.captureExclusion = std::make_unique<X11CaptureExclusion>();
+    p.fileReveal = std::make_unique<DBusFileReveal>();
     return p;
 }
 
