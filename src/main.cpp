@@ -126,6 +126,11 @@ int main(int argc, char* argv[])
             boxHooks.notice = hooks.notice;
         if (hooks.copyTextFromImage)
             boxHooks.copyTextFromImage = hooks.copyTextFromImage;
+        // Ctrl+V (Ctrl+Shift+V in a terminal) into the window in front, once the modifiers are up.
+        boxHooks.paste = [&text] {
+            if (text.ensureTrust())
+                text.keys().afterModifiersReleased(&text, [&text] { text.keys().post(brixol::Chord::paste); });
+        };
         boxController = std::make_unique<brixol::BoxController>(
             brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
                                             platform.buttonWatch.get(), *platform.fileReveal, box, settings},
@@ -137,15 +142,19 @@ int main(int argc, char* argv[])
                 return std::make_unique<brixol::ToastPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
             });
         box.start();
+    };
     tools.showBox = [&] {
         if (boxController)
             boxController->show();
+    };
     tools.hideBox = [&] {
         if (boxController)
             boxController->hide();
+    };
     tools.toggleBox = [&] {
         if (boxController)
             boxController->toggle();
+    };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

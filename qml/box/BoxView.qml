@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Brixol
 import "qrc:/qml/shell"
+import "qrc:/qml/panel"
 
 // The box panel: a glass card with three folder tabs over a grid of cards, the empty state and a
 // footer of key hints. Everything it decides comes from `box` (the controller), `ui` (tab,
@@ -62,43 +63,6 @@ Item {
         }
     }
 
-    // Folder-style tabs over the content card; a click selects.
-    component FolderTabs: Row {
-        id: tabs
-        property var titles: []
-        property int selection: 0
-        signal picked(int index)
-        spacing: 2
-        Repeater {
-            model: tabs.titles
-            delegate: Item {
-                required property int index
-                required property string modelData
-                readonly property bool on: index === tabs.selection
-                width: label.implicitWidth + 28
-                height: 34
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.bottomMargin: -12
-                    radius: 12
-                    color: parent.on ? Ink.card : "transparent"
-                    Behavior on color { ColorAnimation { duration: Motion.snappy.duration } }
-                }
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    text: parent.modelData
-                    font: parent.on ? Font_.head(13) : Font_.body(13)
-                    color: parent.on ? Ink.text : Ink.mute
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: tabs.picked(parent.index)
-                }
-            }
-        }
-    }
-
     Item {
         id: glass
         objectName: "card"
@@ -143,7 +107,7 @@ Item {
                 width: parent.width
                 FolderTabs {
                     objectName: "tabs"
-                    anchors.left: parent.left // the leading side: the right
+                    width: parent.width
                     titles: ["الكل", "صور", "نصوص"]
                     selection: view.ui.tab
                     onPicked: (index) => view.ui.tab = index
