@@ -137,15 +137,19 @@ int main(int argc, char* argv[])
                 return std::make_unique<brixol::ToastPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
             });
         box.start();
+    };
     tools.showBox = [&] {
         if (boxController)
             boxController->show();
+    };
     tools.hideBox = [&] {
         if (boxController)
             boxController->hide();
+    };
     tools.toggleBox = [&] {
         if (boxController)
             boxController->toggle();
+    };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
