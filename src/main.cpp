@@ -104,6 +104,7 @@ int main(int argc, char* argv[])
     tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
         text.show(symbol, title, subtitle);
     };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

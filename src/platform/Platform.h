@@ -12,6 +12,7 @@
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
 #include "platform/KeyPoster.h"
+#include "platform/KeyboardLayouts.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
@@ -55,6 +56,7 @@ struct Platform {
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
+    std::unique_ptr<KeyboardLayouts> keyboardLayouts;
 };
 
 } // namespace brixol

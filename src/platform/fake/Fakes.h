@@ -4,6 +4,7 @@
 // every effect is recorded instead of reaching the desktop.
 
 #include "platform/Platform.h"
+#include "platform/XkbKeymap.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -568,6 +569,33 @@ public:
     std::map<QWindow*, QRegion> regions;
 };
 
+// Offline key maps compiled from names with the system's rules ("us,ara"); none until load().
+// Selections are recorded.
+class FakeKeyboardLayouts final : public KeyboardLayouts {
+public:
+    void load(const QString& layouts, const QString& model = "pc105", const QString& variants = {})
+    {
+        map = XkbKeymap::fromNames("evdev", model, layouts, variants);
+    }
+    std::vector<KeyboardGroup> groups() override
+    {
+        ++reads;
+        return map ? map->groups() : std::vector<KeyboardGroup>{};
+    }
+    QString text(int group, const char* keyName, bool shifted) const override
+    {
+        return map ? map->text(group, keyName, shifted) : QString();
+    }
+    bool select(int group) override
+    {
+        selected.push_back(group);
+        return true;
+    }
+    std::unique_ptr<XkbKeymap> map;
+    std::vector<int> selected;
+    int reads = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -614,6 +642,7 @@ struct FakePlatform {
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
+        keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
     }
 
     Platform platform;
@@ -641,6 +670,7 @@ struct FakePlatform {
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
     FakeKeyPoster* keyPoster;
+    FakeKeyboardLayouts* keyboardLayouts;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

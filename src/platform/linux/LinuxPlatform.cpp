@@ -19,6 +19,7 @@
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XkbLayouts.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -68,6 +69,7 @@ Platform makeLinuxPlatform()
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
     p.keyPoster = std::make_unique<XTestKeyPoster>();
+    p.keyboardLayouts = std::make_unique<XkbLayouts>();
     return p;
 }
 
