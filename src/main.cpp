@@ -150,6 +150,7 @@ int main(int argc, char* argv[])
         if (boxController)
             boxController->toggle();
     };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

@@ -14,6 +14,7 @@
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
 #include "platform/KeyPoster.h"
+#include "platform/KeyboardLayouts.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
@@ -59,6 +60,7 @@ struct Platform {
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
     std::unique_ptr<CaptureExclusion> captureExclusion;
     std::unique_ptr<FileReveal> fileReveal;
+    std::unique_ptr<KeyboardLayouts> keyboardLayouts;
 };
 
 } // namespace brixol

@@ -21,6 +21,7 @@
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XkbLayouts.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -90,6 +91,7 @@ Platform makeLinuxPlatform()
     p.keyPoster = std::make_unique<XTestKeyPoster>();
     p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     p.fileReveal = std::make_unique<DBusFileReveal>();
+    p.keyboardLayouts = std::make_unique<XkbLayouts>();
     return p;
 }
 
