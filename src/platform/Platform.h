@@ -15,6 +15,7 @@
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
+#include "platform/SelectionColor.h"
 #include "platform/Sounds.h"
 #include "platform/StackWatch.h"
 #include "platform/StatusItem.h"
@@ -53,6 +54,7 @@ struct Platform {
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
+    std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
 };
 
 } // namespace brixol

@@ -500,6 +500,25 @@ public:
 };
 
 // A platform made of fakes, with typed access to each for the test to drive.
+// The selection colour kept in memory; `writable` false plays a style sheet that cannot be written.
+class FakeSelectionColor final : public SelectionColor {
+public:
+    std::optional<QString> value() const override { return stored; }
+    bool setValue(const std::optional<QString>& v, const QColor& c) override
+    {
+        ++writes;
+        if (!writable)
+            return false;
+        stored = v;
+        color = c;
+        return true;
+    }
+    std::optional<QString> stored;
+    QColor color;
+    bool writable = true;
+    int writes = 0;
+};
+
 struct FakePlatform {
     FakePlatform()
     {
@@ -544,6 +563,7 @@ struct FakePlatform {
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
+        selectionColor = own<FakeSelectionColor>(platform.selectionColor);
     }
 
     Platform platform;
@@ -570,6 +590,7 @@ struct FakePlatform {
     FakeButtonWatch* buttonWatch;
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
+    FakeSelectionColor* selectionColor;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include "platform/linux/DialogAlerts.h"
+#include "platform/linux/GtkCssSelectionColor.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
@@ -14,10 +15,10 @@
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/XCompositeCapture.h"
+#include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
-#include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -66,6 +67,7 @@ Platform makeLinuxPlatform()
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
+    p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
     return p;
 }
 
