@@ -19,6 +19,7 @@
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
+#include "platform/SelectionColor.h"
 #include "platform/Sounds.h"
 #include "platform/StackWatch.h"
 #include "platform/StatusItem.h"
@@ -61,6 +62,7 @@ struct Platform {
     std::unique_ptr<CaptureExclusion> captureExclusion;
     std::unique_ptr<FileReveal> fileReveal;
     std::unique_ptr<KeyboardLayouts> keyboardLayouts;
+    std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
 };
 
 } // namespace brixol

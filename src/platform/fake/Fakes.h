@@ -624,6 +624,25 @@ public:
     int reads = 0;
 };
 
+// The selection colour kept in memory; `writable` false plays a style sheet that cannot be written.
+class FakeSelectionColor final : public SelectionColor {
+public:
+    std::optional<QString> value() const override { return stored; }
+    bool setValue(const std::optional<QString>& v, const QColor& c) override
+    {
+        ++writes;
+        if (!writable)
+            return false;
+        stored = v;
+        color = c;
+        return true;
+    }
+    std::optional<QString> stored;
+    QColor color;
+    bool writable = true;
+    int writes = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -673,6 +692,7 @@ struct FakePlatform {
         captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
         fileReveal = own<FakeFileReveal>(platform.fileReveal);
         keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
+        selectionColor = own<FakeSelectionColor>(platform.selectionColor);
     }
 
     Platform platform;
@@ -703,6 +723,7 @@ struct FakePlatform {
     FakeCaptureExclusion* captureExclusion;
     FakeFileReveal* fileReveal;
     FakeKeyboardLayouts* keyboardLayouts;
+    FakeSelectionColor* selectionColor;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

@@ -2,6 +2,7 @@
 
 #include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
+#include "platform/linux/GtkCssSelectionColor.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
@@ -92,6 +93,7 @@ Platform makeLinuxPlatform()
     p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     p.fileReveal = std::make_unique<DBusFileReveal>();
     p.keyboardLayouts = std::make_unique<XkbLayouts>();
+    p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
     return p;
 }
 
