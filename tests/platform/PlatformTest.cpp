@@ -276,6 +276,9 @@ TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
     EXPECT_EQ(list[1].name, "teams-for-linux");
     EXPECT_EQ(list[2].pid, 100);
     EXPECT_FALSE(ProcScan("/proc").running().isEmpty());
+    EXPECT_TRUE(ProcScan(proc.path(), ::getuid() + 1).running().isEmpty()) << "another user's processes";
+    for (const ProcessInfo& p : ProcScan("/proc", ::getuid() + 12345).running())
+        ADD_FAILURE() << "process " << p.pid << " of nobody we know";
 }
 
 TEST(ButtonWatch, EachListenerHearsEveryPressUntilItsOwnSubscriptionEnds)
