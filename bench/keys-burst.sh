@@ -30,13 +30,14 @@ chmod 700 "$home/run"
 echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true, "keys": true, "keysAll": true}' \
   >"$home/config/brixol/brixol.json"
 # A window of another program has the focus, as when presenting.
-xterm -geometry 80x24+100+100 -e sleep 600 &
+xev -geometry 300x300+100+100 >/dev/null 2>&1 &
 term=$!
 HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
   QT_LOGGING_RULES="brixol.keys.frames.debug=true" "$build/src/brixol" 2>"$home/log" &
 pid=$!
 sleep 3
-xdotool search --sync --name '^xterm$' windowactivate --sync >/dev/null 2>&1 || true
+win=$(xdotool search --name '^Event Tester$' | head -n1 || true)
+[ -n "$win" ] && xdotool windowactivate "$win" >/dev/null 2>&1 || true
 xdotool mousemove 960 540
 sleep 1
 
