@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -83,6 +84,10 @@ int main(int argc, char* argv[])
     // The program's own debug and info lines only when asked for (QT_LOGGING_RULES overrides this).
     QLoggingCategory::setFilterRules(QStringLiteral("brixol.*.debug=false\nbrixol.*.info=false"));
     QApplication app(argc, argv);
+    // Qt's raster engine splits every fill of more than about 96 spans across the global pool and
+    // waits for it. The overlays' fills are small strips repainted 60 times a second: waking a
+    // thread per strip cost more than painting it. One worker keeps a single hand-off a fill.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName("brixol");
     QApplication::setApplicationVersion(BRIXOL_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -40,8 +40,10 @@ const std::map<std::uint8_t, QString>& Keystrokes::names()
 
 const std::map<QString, QString>& Keystrokes::labels()
 {
-    // Ctrl is the shortcut key of this desktop, so it takes the place the command key has
-    // elsewhere. Super never has a name.
+    // Ctrl is the shortcut key of this desktop. Each name is what the keys do in the usual Linux
+    // programs and desktops (the switchers are Alt's, line and document ends are Home and End,
+    // back and forward are Alt with the arrows); a combination whose job differs from program to
+    // program has none. Super never has a name.
     static const std::map<QString, QString> table{
         {"CtrlC", "نسخ"},
         {"CtrlV", "لصق"},
@@ -66,34 +68,23 @@ const std::map<QString, QString>& Keystrokes::labels()
         {"CtrlI", "مائل"},
         {"CtrlU", "تسطير"},
         {"CtrlK", "رابط"},
-        {"CtrlH", "إخفاء"},
-        {"CtrlM", "تصغير النافذة"},
         {"Ctrl,", "الإعدادات"},
         {"Ctrl=", "تكبير"},
         {"Ctrl-", "تصغير"},
         {"Ctrl0", "الحجم الأصلي"},
-        {"Ctrl⇥", "تبديل التطبيقات"},
-        {"Ctrl`", "تبديل النوافذ"},
-        {"Ctrlمسافة", "بحث Spotlight"},
-        {"Ctrl⇧3", "لقطة الشاشة"},
-        {"Ctrl⇧4", "لقطة جزء"},
-        {"Ctrl⇧5", "أدوات اللقطة"},
-        {"CtrlAltesc", "إنهاء إجباري"},
-        {"Ctrl⌫", "حذف"},
-        {"Alt⌫", "حذف كلمة"},
-        {"Ctrl←", "بداية السطر"},
-        {"Ctrl→", "نهاية السطر"},
-        {"Ctrl↑", "أعلى"},
-        {"Ctrl↓", "أسفل"},
+        {"Alt⇥", "تبديل التطبيقات"},
+        {"Alt`", "تبديل النوافذ"},
+        {"Ctrl⌫", "حذف كلمة"},
+        {"↖", "بداية السطر"},
+        {"↘", "نهاية السطر"},
+        {"Ctrl↖", "أعلى"},
+        {"Ctrl↘", "أسفل"},
         {"Ctrl⇧N", "مجلد جديد"},
-        {"CtrlD", "تكرار"},
         {"CtrlE", "توسيط"},
-        {"CtrlY", "معاينة"},
         {"Ctrl↩", "إرسال"},
         {"Ctrl⇧V", "لصق بلا تنسيق"},
-        {"CtrlAltV", "نقل هنا"},
-        {"Ctrl[", "رجوع"},
-        {"Ctrl]", "تقدّم"},
+        {"Alt←", "رجوع"},
+        {"Alt→", "تقدّم"},
         {"Ctrl/", "تعليق"},
         {"esc", "خروج"},
     };

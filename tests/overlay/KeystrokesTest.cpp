@@ -18,7 +18,8 @@ constexpr std::uint8_t Super = InputSnapshot::Super;
 
 // X key codes.
 constexpr std::uint8_t kA = 38, kC = 54, kV = 55, kZ = 52, k3 = 12, kEsc = 9, kSpace = 65, kBackspace = 22,
-                       kKpEnter = 104, kGrave = 49, kF1 = 67, kControlL = 37, kSuperL = 133;
+                       kKpEnter = 104, kGrave = 49, kTab = 23, kHome = 110, kLeft = 113, kH = 43, kF1 = 67,
+                       kControlL = 37, kSuperL = 133;
 
 struct KeystrokesTest : ::testing::Test {
     FakePlatform fake;
@@ -46,7 +47,7 @@ struct KeystrokesTest : ::testing::Test {
 TEST(KeyTables, EveryLabelNamesAReachableCombination)
 {
     EXPECT_EQ(Keystrokes::names().size(), 74u);
-    EXPECT_EQ(Keystrokes::labels().size(), 53u) << "the two entries that need ⌃ and ⌘ together and ⌃ alone are gone";
+    EXPECT_EQ(Keystrokes::labels().size(), 42u) << "only jobs the keys have on Linux are named";
 
     // A signature is modifiers in the order Ctrl, Alt, ⇧, Super, then one key's name. A typo in
     // either table shows up as a label nobody can ever see.
@@ -79,13 +80,21 @@ TEST_F(KeystrokesTest, CombinationsBecomeCapsAndNames)
         {kZ, Ctrl | Shift, {"Ctrl", "⇧", "Z"}, "إعادة"},
         {kA, Alt, {"Alt", "A"}, ""},
         {kEsc, 0, {"esc"}, "خروج"},
-        {kEsc, Ctrl | Alt, {"Ctrl", "Alt", "esc"}, "إنهاء إجباري"},
-        {kBackspace, Alt, {"Alt", "⌫"}, "حذف كلمة"},
-        {kV, Ctrl | Alt, {"Ctrl", "Alt", "V"}, "نقل هنا"},
-        {k3, Ctrl | Shift, {"Ctrl", "⇧", "3"}, "لقطة الشاشة"},
         {kKpEnter, Ctrl, {"Ctrl", "↩"}, "إرسال"},
-        {kGrave, Ctrl, {"Ctrl", "`"}, "تبديل النوافذ"},
-        {kSpace, Ctrl, {"Ctrl", "مسافة"}, "بحث Spotlight"},
+        // What the keys do on Linux, not what the same places do on a Mac.
+        {kTab, Alt, {"Alt", "⇥"}, "تبديل التطبيقات"},
+        {kTab, Ctrl, {"Ctrl", "⇥"}, ""},
+        {kGrave, Alt, {"Alt", "`"}, "تبديل النوافذ"},
+        {kBackspace, Ctrl, {"Ctrl", "⌫"}, "حذف كلمة"},
+        {kBackspace, Alt, {"Alt", "⌫"}, ""},
+        {kHome, Ctrl, {"Ctrl", "↖"}, "أعلى"},
+        {kLeft, Alt, {"Alt", "←"}, "رجوع"},
+        {kLeft, Ctrl, {"Ctrl", "←"}, ""},
+        {kEsc, Ctrl | Alt, {"Ctrl", "Alt", "esc"}, ""},
+        {kV, Ctrl | Alt, {"Ctrl", "Alt", "V"}, ""},
+        {k3, Ctrl | Shift, {"Ctrl", "⇧", "3"}, ""},
+        {kSpace, Ctrl, {"Ctrl", "مسافة"}, ""},
+        {kH, Ctrl, {"Ctrl", "H"}, ""},
         {kC, Super, {"Super", "C"}, ""},
         {kC, Ctrl | Alt | Shift | Super, {"Ctrl", "Alt", "⇧", "Super", "C"}, ""},
     };

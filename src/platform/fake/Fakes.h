@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace brixol {
@@ -165,17 +166,36 @@ public:
         interval = i;
         onTick = std::move(f);
     }
-    void stop() override { onTick = nullptr; }
+    void stop() override
+    {
+        onTick = nullptr;
+        sleeping = false;
+    }
     bool running() const override { return bool(onTick); }
+    // The slow beat is not modelled: a sleeping source skips every beat.
+    void sleep(double) override { sleeping = running(); }
+    void wake() override { sleeping = false; }
+    bool asleep() const override { return sleeping; }
 
+    // One beat of the period: input that arrived since the last one is delivered first (it may
+    // wake the source); a sleeping source then skips the beat.
     void tick()
     {
+        if (sleeping && beforeBeat)
+            beforeBeat();
+        if (sleeping) {
+            ++skipped;
+            return;
+        }
         if (onTick)
             onTick();
     }
 
     double interval = 0;
     std::function<void()> onTick;
+    std::function<void()> beforeBeat;
+    bool sleeping = false;
+    int skipped = 0;
 };
 
 class FakeAppearance final : public Appearance {
@@ -199,6 +219,7 @@ public:
     InputSnapshot poll(bool = false) override
     {
         ++polls;
+        seen = state;
         return state;
     }
     std::bitset<256> keyMap() override
@@ -208,11 +229,29 @@ public:
     }
     ModifierKeys modifierKeys() override { return codes; }
 
+    bool watchActivity(std::function<void()> f) override
+    {
+        onActivity = std::move(f);
+        return canWatch;
+    }
+    // Tells the watcher when the state differs from what the last poll saw, as the devices' events
+    // would have.
+    void deliver()
+    {
+        const bool moved = state.pointer != seen.pointer || state.left != seen.left || state.right != seen.right ||
+                           state.modifiers != seen.modifiers || state.keys != seen.keys ||
+                           state.leftPresses != seen.leftPresses || state.rightPresses != seen.rightPresses;
+        if (moved && onActivity)
+            std::exchange(onActivity, {})();
+    }
     InputSnapshot state;
+    InputSnapshot seen;
     int polls = 0;
     int keyMapReads = 0;
     // The usual pc105 mapping: Shift_L 50, Shift_R 62, Control_L 37, Control_R 105.
     ModifierKeys codes{std::bitset<256>().set(50).set(62), std::bitset<256>().set(37).set(105)};
+    bool canWatch = true;
+    std::function<void()> onActivity;
 };
 
 // Calendar time set by hand (seconds since 2001-01-01 UTC).
@@ -665,6 +704,7 @@ struct FakePlatform {
         appearance = a.get();
         auto in = std::make_unique<FakeInputPoll>();
         input = in.get();
+        tick->beforeBeat = [this] { input->deliver(); };
         platform.clock = std::move(c);
         platform.scheduler = std::move(s);
         platform.defaults = std::move(d);
