@@ -19,6 +19,7 @@
 namespace brixol {
 
 class DrawToolbarModel;
+class PanelModel;
 class OverlayWindow;
 class ZoomWindow;
 
@@ -51,6 +52,9 @@ public:
         std::function<void()> toggleHub;
         std::function<void()> togglePrompter;
         std::function<void()> toggleStage;
+        // The settings panel: clearing the box's unpinned items, and ending the program.
+        std::function<void()> clearBox;
+        std::function<void()> quit;
         // Text tools: the text of a dragged screen region, the layout correction of the text
         // before the caret, and the text of a stored image.
         std::function<void()> ocr;
@@ -135,10 +139,12 @@ public:
     QQmlEngine* views = nullptr; // the shared view engine, set by the entry before start-up
     std::unique_ptr<DrawToolbarModel> toolbarModel;
     std::unique_ptr<FloatingPanel> toolbar;
+    std::unique_ptr<PanelModel> panelModel; // what the popover shows; outlives its view
     std::unique_ptr<KeyPanel> popover;
 
 private:
     void closeOnPressAt(Point pointer);
+    void placePopover();
     void fitToolbarInput();
 
     bool popoverButtonsHeld_ = false;

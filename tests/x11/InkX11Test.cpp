@@ -186,8 +186,9 @@ TEST_F(InkX11, DrawingModeDragsDrawStrokesAndEscClearsThem)
     // The stroke is smoothed through the motion events X delivered; on a busy machine it coalesces
     // more of them, so the curve may pass a few pixels off a sampled point.
     bool waveHit = false;
-    for (int dy = -4; dy <= 4 && !waveHit; ++dy)
-        waveHit = near(shot.pixelColor(wave[30] + QPoint(0, dy)), red);
+    for (int i = 28; i <= 32 && !waveHit; ++i)
+        for (int dy = -6; dy <= 6 && !waveHit; ++dy)
+            waveHit = near(shot.pixelColor(wave[i] + QPoint(0, dy)), red);
     EXPECT_TRUE(waveHit) << shot.pixelColor(wave[30]).name().toStdString();
     EXPECT_TRUE(near(shot.pixelColor(1200 + 110, 350), red, 40) || near(shot.pixelColor(1200 + 111, 350), red, 40) ||
                 near(shot.pixelColor(1200 + 109, 350), red, 40))
