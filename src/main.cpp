@@ -176,6 +176,10 @@ int main(int argc, char* argv[])
                      [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
     delegate.tools.showHub = [&hub] { hub.show(); };
     delegate.tools.toggleHub = [&hub] { hub.toggle(); };
+    // Tile P is on while the teleprompter is shown, also when it was opened elsewhere.
+    hub.model().setPrompterShown(prompter.model().shown());
+    QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
+                     [&] { hub.model().setPrompterShown(prompter.model().shown()); });
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();
