@@ -9,9 +9,11 @@
 #include "platform/CaptureExclusion.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
+#include "platform/FileReveal.h"
 #include "platform/InputPoll.h"
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
+#include "platform/KeyPoster.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
@@ -54,7 +56,9 @@ struct Platform {
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
+    std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
     std::unique_ptr<CaptureExclusion> captureExclusion;
+    std::unique_ptr<FileReveal> fileReveal;
 };
 
 } // namespace brixol

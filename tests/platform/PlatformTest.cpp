@@ -7,6 +7,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
 #include "platform/linux/XdgLoginItem.h"
+#include "settings/Settings.h"
 
 #include <QDBusVariant>
 #include <QDir>
@@ -109,17 +110,60 @@ TEST(XdgLoginItem, RegistersUnregistersAndReadsItsState)
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(text.contains("Exec=\"/opt/my apps/brixol\"\n"));
 
-    // Moved program, or switched off in the desktop's own settings: not enabled.
+    // A moved program is not enabled (a launch writes the entry again).
     EXPECT_EQ(XdgLoginItem(autostart, "/elsewhere/brixol").status(), LoginItem::Status::NotRegistered);
     f.close();
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("Hidden=true\n");
-    f.close();
-    EXPECT_EQ(item.status(), LoginItem::Status::NotRegistered);
 
     EXPECT_TRUE(item.unregisterItem());
     EXPECT_FALSE(QFile::exists(item.entryPath()));
     EXPECT_TRUE(item.unregisterItem());
+}
+
+TEST(XdgLoginItem, AnEntrySwitchedOffByTheDesktopStaysOffUntilTheUserTurnsItOn)
+{
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=\"/opt/brixol\"\n";
+    const std::pair<QByteArray, LoginItem::Status> cases[] = {
+        {entry + "Hidden=true\n", LoginItem::Status::Disabled},
+        {entry + "X-GNOME-Autostart-enabled=false\n", LoginItem::Status::Disabled},
+        {entry + "Hidden = true\n", LoginItem::Status::Disabled},
+        {entry + "X-GNOME-Autostart-enabled=true\nHidden=false\n", LoginItem::Status::Enabled},
+        {entry + "[Desktop Action x]\nHidden=true\n", LoginItem::Status::Enabled},
+        {"[Desktop Entry]\nExec=\"/elsewhere\"\nHidden=true\n", LoginItem::Status::Disabled},
+    };
+    for (const auto& [text, status] : cases) {
+        QTemporaryDir dir;
+        XdgLoginItem item(dir.path(), "/opt/brixol");
+        QFile f(item.entryPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(item.status(), status) << text.toStdString();
+        if (status != LoginItem::Status::Disabled)
+            continue;
+
+        // It reads as off; the panel's switch turns it on.
+        MemoryDefaults defaults;
+        Settings s(defaults, item);
+        EXPECT_FALSE(s.loginEnabled());
+        s.setLogin(true);
+        EXPECT_TRUE(s.loginEnabled());
+        EXPECT_EQ(item.status(), LoginItem::Status::Enabled);
+        EXPECT_FALSE(defaults.boolValue("loginOff"));
+    }
+}
+
+TEST(XdgLoginItem, ALoginStartsTheInstalledProgramOverTheBuiltOne)
+{
+    const struct {
+        const char *running, *installed, *expected;
+    } cases[] = {
+        {"/src/build/src/brixol", "/home/u/.local/bin/brixol", "/home/u/.local/bin/brixol"},
+        {"/src/build/src/brixol", "", "/src/build/src/brixol"},
+        {"/opt/brixol/bin/brixol", "/home/u/.local/bin/brixol", "/opt/brixol/bin/brixol"},
+        {"/src/build-other/brixol", "/usr/bin/brixol", "/src/build-other/brixol"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XdgLoginItem::programForLogin(c.running, "/src/build", c.installed), c.expected) << c.running;
 }
 
 TEST(Screens, QtPixelsBecomeGlobalPointsWithYUp)
