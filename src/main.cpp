@@ -15,6 +15,10 @@
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "stage/CardMeasurer.h"
+#include "stage/ClipCopier.h"
+#include "stage/Stage.h"
+#include "stage/StagePanel.h"
 #include "text/TextTools.h"
 #include "ui/ViewEngine.h"
 
@@ -117,6 +121,17 @@ int main(int argc, char* argv[])
     });
     tools.showPrompter = [&prompter] { prompter.show(); };
     tools.togglePrompter = [&prompter] { prompter.toggle(); };
+    brixol::ClipCopier stageCopier(text, *platform.clipboard);
+    brixol::CardMeasurer cardMeasurer;
+    brixol::Stage stage(
+        platform, stageCopier, cardMeasurer,
+        [&](brixol::StageModel& m, brixol::Stage& c) {
+            return std::make_unique<brixol::StagePanel>(*platform.windows, &views, m, c);
+        },
+        [&text](const QString& symbol, const QString& title, const QString& subtitle) {
+            text.show(symbol, title, subtitle);
+        });
+    tools.toggleStage = [&stage] { stage.toggle(); };
     // The box's controller is made at its step of the start-up, when the shell exists.
     std::unique_ptr<brixol::BoxController> boxController;
     tools.startBox = [&] {
@@ -137,15 +152,19 @@ int main(int argc, char* argv[])
                 return std::make_unique<brixol::ToastPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
             });
         box.start();
+    };
     tools.showBox = [&] {
         if (boxController)
             boxController->show();
+    };
     tools.hideBox = [&] {
         if (boxController)
             boxController->hide();
+    };
     tools.toggleBox = [&] {
         if (boxController)
             boxController->toggle();
+    };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

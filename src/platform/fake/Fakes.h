@@ -588,7 +588,10 @@ public:
     }
     bool answer = false;
     std::vector<QWindow*> asked;
+};
+
 class FakeFileReveal final : public FileReveal {
+public:
     void reveal(const QString& path) override { revealed.push_back(path); }
     std::vector<QString> revealed;
 };
