@@ -182,6 +182,9 @@ int main(int argc, char* argv[])
                      hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
                      hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
                      [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+    // The hub's teleprompter tile is on while the teleprompter is shown.
+    QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
+                     [&hub, &prompter] { hub.model().setPrompterShown(prompter.model().shown()); });
     delegate.tools.showHub = [&hub] { hub.show(); };
     delegate.tools.toggleHub = [&hub] { hub.toggle(); };
     QMetaObject::invokeMethod(
