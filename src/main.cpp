@@ -15,6 +15,10 @@
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "stage/CardMeasurer.h"
+#include "stage/ClipCopier.h"
+#include "stage/Stage.h"
+#include "stage/StagePanel.h"
 #include "text/TextTools.h"
 #include "ui/ViewEngine.h"
 
@@ -123,6 +127,17 @@ int main(int argc, char* argv[])
     });
     tools.showPrompter = [&prompter] { prompter.show(); };
     tools.togglePrompter = [&prompter] { prompter.toggle(); };
+    brixol::ClipCopier stageCopier(text, *platform.clipboard);
+    brixol::CardMeasurer cardMeasurer;
+    brixol::Stage stage(
+        platform, stageCopier, cardMeasurer,
+        [&](brixol::StageModel& m, brixol::Stage& c) {
+            return std::make_unique<brixol::StagePanel>(*platform.windows, &views, m, c);
+        },
+        [&text](const QString& symbol, const QString& title, const QString& subtitle) {
+            text.show(symbol, title, subtitle);
+        });
+    tools.toggleStage = [&stage] { stage.toggle(); };
     // The box's controller is made at its step of the start-up, when the shell exists.
     std::unique_ptr<brixol::BoxController> boxController;
     tools.startBox = [&] {
@@ -174,6 +189,9 @@ int main(int argc, char* argv[])
                      hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
                      hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
                      [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+    // The hub's teleprompter tile is on while the teleprompter is shown.
+    QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
+                     [&hub, &prompter] { hub.model().setPrompterShown(prompter.model().shown()); });
     delegate.tools.showHub = [&hub] { hub.show(); };
     delegate.tools.toggleHub = [&hub] { hub.toggle(); };
     // Tile P is on while the teleprompter is shown, also when it was opened elsewhere.
