@@ -147,6 +147,11 @@ int main(int argc, char* argv[])
             boxHooks.notice = hooks.notice;
         if (hooks.copyTextFromImage)
             boxHooks.copyTextFromImage = hooks.copyTextFromImage;
+        // Ctrl+V (Ctrl+Shift+V in a terminal) into the window in front, once the modifiers are up.
+        boxHooks.paste = [&text] {
+            if (text.ensureTrust())
+                text.keys().afterModifiersReleased(&text, [&text] { text.keys().post(brixol::Chord::paste); });
+        };
         boxController = std::make_unique<brixol::BoxController>(
             brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
                                             platform.buttonWatch.get(), *platform.fileReveal, box, settings},
