@@ -5,10 +5,12 @@
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
+#include "platform/linux/TesseractRecognizer.h"
 #include "platform/linux/X11Session.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "text/TextRecognition.h"
 #include "ui/ViewEngine.h"
 
 #include <QApplication>
@@ -99,7 +101,30 @@ int main(int argc, char* argv[])
     brixol::Magnifier magnifier(*platform.capture);
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
+    // Text recognition: its engine loads on its own thread at the first job.
+    brixol::TesseractRecognizer recognizer;
+    brixol::TextRecognition* recognition = nullptr;
+    tools.ocr = [&recognition] {
+        if (recognition)
+            recognition->ocr();
+    };
+    tools.copyTextFromImage = [&recognition](const QString& path) {
+        if (recognition)
+            recognition->copyText(path);
+    };
+    tools.smartMark = [&recognition](const std::shared_ptr<brixol::ShapeLayer>& stroke,
+                                     const std::vector<brixol::Point>& points, brixol::OverlayView& view) {
+        if (recognition)
+            recognition->smartMark(stroke, points, view);
+    };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
+    brixol::TextRecognition textRecognition(
+        delegate, recognizer, *platform.clipboard,
+        [&delegate](const QString& symbol, const QString& title, const QString& subtitle) {
+            if (delegate.tools.notice)
+                delegate.tools.notice(symbol, title, subtitle);
+        });
+    recognition = &textRecognition;
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
     delegate.views = &views;
