@@ -1,6 +1,7 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
 #include "box/BoxStore.h"
+#include "hub/Hub.h"
 #include "overlay/KeyHudPanel.h"
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -11,6 +12,7 @@
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
 #include "text/TextRecognition.h"
+#include "text/TextTools.h"
 #include "ui/ViewEngine.h"
 
 #include <QApplication>
@@ -101,6 +103,12 @@ int main(int argc, char* argv[])
     brixol::Magnifier magnifier(*platform.capture);
     brixol::AppDelegate::Tools tools;
     tools.startBox = [&box] { box.start(); };
+    brixol::TextTools& text = brixol::TextTools::install(platform, &views, [&box](double s) { box.pause(s); });
+    tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
+        text.show(symbol, title, subtitle);
+    };
+    tools.clearBox = [&box] { box.clearAll(); };
+    tools.quit = [] { QApplication::quit(); };
     // Text recognition: its engine loads on its own thread at the first job.
     brixol::TesseractRecognizer recognizer;
     brixol::TextRecognition* recognition = nullptr;
@@ -118,16 +126,28 @@ int main(int argc, char* argv[])
             recognition->smartMark(stroke, points, view);
     };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
-    brixol::TextRecognition textRecognition(
-        delegate, recognizer, *platform.clipboard,
-        [&delegate](const QString& symbol, const QString& title, const QString& subtitle) {
-            if (delegate.tools.notice)
-                delegate.tools.notice(symbol, title, subtitle);
-        });
+    brixol::TextRecognition textRecognition(delegate, recognizer, *platform.clipboard,
+                                            [&text](const QString& symbol, const QString& title,
+                                                    const QString& subtitle) { text.show(symbol, title, subtitle); });
     recognition = &textRecognition;
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
     delegate.views = &views;
+    // The command hub reaches every tool through the shell's hooks, looked up when it runs one, so
+    // a tool wired later is reached too.
+    auto hook = [&delegate](std::function<void()> brixol::AppDelegate::Tools::*member) {
+        return [&delegate, member] {
+            if (const auto& f = delegate.tools.*member)
+                f();
+        };
+    };
+    brixol::Hub hub(platform, settings, &views,
+                    {[&delegate] { delegate.hidePanel(); }, hook(&brixol::AppDelegate::Tools::hideBox),
+                     hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
+                     hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
+                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+    delegate.tools.showHub = [&hub] { hub.show(); };
+    delegate.tools.toggleHub = [&hub] { hub.toggle(); };
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();

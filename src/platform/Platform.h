@@ -11,6 +11,7 @@
 #include "platform/InputPoll.h"
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
+#include "platform/KeyPoster.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
@@ -53,6 +54,7 @@ struct Platform {
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
+    std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
 };
 
 } // namespace brixol

@@ -24,6 +24,28 @@ const std::map<QString, QString>& table()
         {"arrow.uturn.backward", "undo-2"},
         {"trash", "trash-2"},
         {"xmark", "x"},
+        {"doc.on.doc.fill", "copy"},
+        {"text.viewfinder", "scan-text"},
+        {"textformat.size.larger", "a-large-small"},
+        {"command", "command"},
+        {"character.bubble", "message-square-text"},
+        {"translate", "languages"},
+        // The settings panel.
+        {"text.line.first.and.arrowtriangle.forward", "scroll-text"},
+        {"cursorarrow.rays", "mouse-pointer-2"},
+        {"circle.circle", "circle-dot"},
+        {"cursorarrow.click.2", "mouse-pointer-click"},
+        {"speaker.wave.2.fill", "volume-2"},
+        {"scribble.variable", "signature"},
+        {"dot.radiowaves.left.and.right", "radio"},
+        {"flashlight.on.fill", "flashlight"},
+        {"plus.magnifyingglass", "zoom-in"},
+        {"hand.raised.fill", "hand"},
+        {"character.cursor.ibeam", "text-cursor-input"},
+        {"tray.full", "inbox"},
+        {"chevron.left", "chevron-left"},
+        {"checkmark", "check"},
+        {"character.textbox", "text-select"},
     };
     return t;
 }

@@ -10,7 +10,7 @@
 
 namespace brixol {
 
-Q_LOGGING_CATEGORY(lcText, "brixol.text")
+Q_LOGGING_CATEGORY(lcRecognition, "brixol.text.recognition")
 
 TextRecognition::TextRecognition(AppDelegate& shell, TextRecognizer& recognizer, Clipboard& clipboard, Notice notice,
                                  QObject* parent)
@@ -84,11 +84,11 @@ void TextRecognition::readRegion(const Rect& rect, const ScreenInfo& screen)
     capture(*shell_.platform.capture, rect, screen, this, [this](QImage image, std::optional<CaptureError> error) {
         if (error || image.isNull()) {
             const CaptureError e = error.value_or(CaptureError{CaptureError::Kind::noConnection, "empty picture"});
-            qCWarning(lcText) << "the region could not be captured:" << e.describe();
+            qCWarning(lcRecognition) << "the region could not be captured:" << e.describe();
             shell_.askCapturePermission(e.reason());
             return;
         }
-        recognize(image, [this](Recognition result) { finish(result, noTextInRegion); });
+        recognize(image, [this](Recognition result) { finish(result, false); });
     });
 }
 
@@ -96,26 +96,30 @@ void TextRecognition::copyText(const QString& imagePath)
 {
     recognizer_.recognizeFile(imagePath, this, [this, imagePath](Recognition result) {
         if (result.notAnImage) {
-            qCWarning(lcText) << "no text read from a file that is not a picture:" << imagePath;
+            qCWarning(lcRecognition) << "no text read from a file that is not a picture:" << imagePath;
             return;
         }
-        finish(result, noTextInImage);
+        finish(result, true);
     });
 }
 
-void TextRecognition::finish(const Recognition& result, const QString& noText)
+void TextRecognition::show(const NoticeText& n)
+{
+    if (notice_)
+        notice_(n.icon, n.title, n.sub);
+}
+
+void TextRecognition::finish(const Recognition& result, bool fromImage)
 {
     if (result.error)
-        qCWarning(lcText) << "text recognition failed:" << *result.error;
+        qCWarning(lcRecognition) << "text recognition failed:" << *result.error;
     const QString text = lines(result.lines).join('\n');
     if (text.isEmpty()) {
-        if (notice_)
-            notice_(noTextSymbol, noText, {});
+        show(fromImage ? notices::noTextInImage() : notices::noTextInRegion());
         return;
     }
     clipboard_.setText(text);
-    if (notice_)
-        notice_(copiedSymbol, copiedTitle, QString(text).replace('\n', ' '));
+    show(notices::textCopied(text));
 }
 
 // ---- Marker strokes ----

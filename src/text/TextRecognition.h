@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ScreenCapture.h"
 #include "platform/TextRecognizer.h"
+#include "text/NoticeModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,12 +48,6 @@ public:
     // The lines' texts, top line first; lines at the same height keep the recogniser's order.
     static QStringList lines(const std::vector<RecognizedLine>& observations);
 
-    static inline const QString copiedSymbol = QStringLiteral("doc.on.doc.fill");
-    static inline const QString copiedTitle = QString::fromUtf8("نُسخ النص");
-    static inline const QString noTextSymbol = QStringLiteral("text.viewfinder");
-    static inline const QString noTextInRegion = QString::fromUtf8("لم أجد نصاً في هذه المنطقة");
-    static inline const QString noTextInImage = QString::fromUtf8("لم أجد نصاً في الصورة");
-
     // What a marker job reads: the lines as the snapping geometry takes them.
     static std::vector<TextLineBoxes> boxes(const std::vector<RecognizedLine>& lines);
     // The rectangle of the screen that shows on `screen` at `shown` (global points) while the zoom
@@ -66,7 +61,8 @@ public:
 
 private:
     void readRegion(const Rect& rect, const ScreenInfo& screen);
-    void finish(const Recognition& result, const QString& noText);
+    void finish(const Recognition& result, bool fromImage);
+    void show(const NoticeText& n);
     void nextMark();
 
     struct MarkJob {
