@@ -1,6 +1,7 @@
 // Text recognition with the real engine over pictures the test draws itself, and the steps around
 // the engine (cleaning, reading order, box conversion, preparation) on their own.
 
+#include "core/MarkerSnap.h"
 #include "platform/linux/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
@@ -218,6 +219,50 @@ TEST(Recognizer, WordBoxesCoverTheirWordsInTheNormalisedPicture)
         EXPECT_GT(top, drawn[std::size_t(i)].top() - 2) << i;
         EXPECT_LT(bottom, drawn[std::size_t(i)].bottom() + 2) << i;
     }
+}
+
+TEST(Recognizer, AMarkerStrokeOverARenderedLineCoversItsWordBoxes)
+{
+    if (TesseractRecognizer::tessdataDir().isEmpty())
+        GTEST_SKIP() << "no recognition data installed";
+    // The line drawn as a screen would show it; its picture stands for the area around a stroke,
+    // one pixel a point, y up in the area.
+    const QStringList words{"alpha", "bravo", "charlie", "delta", "echo"};
+    const int px = 30, margin = 40;
+    QImage image(900, 140, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const QFont font = fixtures::fontFor(px);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(margin, 85), words.join(' '));
+    p.end();
+    const QFontMetricsF fm(font);
+    std::vector<std::pair<double, double>> spans;
+    double x = margin;
+    for (const QString& w : words) {
+        spans.push_back({x, x + fm.horizontalAdvance(w)});
+        x += fm.horizontalAdvance(w + ' ');
+    }
+    const Rect area{0, 0, 900, 140};
+    const double midY = 140 - (85 - fm.ascent() / 3);
+    const Recognition r = recognizeNow(engine(), image);
+    std::vector<TextLineBoxes> lines;
+    for (const RecognizedLine& l : r.lines) {
+        TextLineBoxes b{l.box, {}};
+        for (const RecognizedWord& w : l.words)
+            b.words.push_back(w.box);
+        lines.push_back(b);
+    }
+    // From the middle of "delta" back to the middle of "bravo".
+    const double from = (spans[3].first + spans[3].second) / 2, to = (spans[1].first + spans[1].second) / 2;
+    const MarkerSnap s = markerSnap::snap({{from, midY}, {(from + to) / 2, midY + 2}, {to, midY}}, area, lines);
+    ASSERT_EQ(s.rects.size(), 1u) << describe(r);
+    EXPECT_TRUE(s.fromRight);
+    EXPECT_NEAR(s.rects[0].minX(), spans[1].first, 4) << describe(r);
+    EXPECT_NEAR(s.rects[0].maxX(), spans[3].second, 4) << describe(r);
+    EXPECT_LT(s.rects[0].minY(), 140 - 85) << "down to the baseline";
+    EXPECT_GT(s.rects[0].maxY(), 140 - 85 + fm.capHeight() * 0.9) << "up over the letters";
 }
 
 TEST(Recognizer, AFileThatIsNotAPictureIsAnError)

@@ -2,9 +2,11 @@
 // the shell with fake capture and a recogniser whose answers the test gives.
 
 #include "text/TextRecognition.h"
+#include "core/MarkerSnap.h"
 #include "overlay/OverlayWindow.h"
 #include "platform/fake/FakeTextRecognizer.h"
 #include "platform/fake/Fakes.h"
+#include "platform/linux/TesseractRecognizer.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
 #include "support/ToolFakes.h"
@@ -277,4 +279,35 @@ TEST(RecognitionLines, TopLineFirstAndEqualHeightsKeepTheRecognisersOrder)
                                       {"", {0, 0.9, 1, 0.1}, {}},
                                       {"top", {0, 0.8, 1, 0.1}, {}}};
     EXPECT_EQ(TextRecognition::lines(lines), (QStringList{"top", "b", "a", "low"}));
+}
+
+TEST(RecognitionBoxes, EnginePixelsToNormalisedToViewAndScreenPoints)
+{
+    // A word box the engine gives in pixels of the picture it read (the capture, maybe scaled up),
+    // back in the view's points; the capture's scale never shows. (A screen left of and below the
+    // primary: AMarkerStrokeBecomesMarksOverTheWordsItCrossed.)
+    struct Case {
+        const char* name;
+        QRect px;      // in the engine's picture, y down
+        QSize picture; // the engine's picture
+        Rect area;     // the view points captured
+        Rect view;     // expected, in view points
+    };
+    const Case cases[] = {
+        {"onePixelAPoint", QRect(40, 10, 100, 20), QSize(400, 100), {100, 200, 400, 100}, {140, 270, 100, 20}},
+        {"backingScaleTwo", QRect(80, 20, 200, 40), QSize(800, 200), {100, 200, 400, 100}, {140, 270, 100, 20}},
+        {"upscaledThreeTimesOnScaleTwo",
+         QRect(240, 60, 600, 120),
+         QSize(2400, 600),
+         {100, 200, 400, 100},
+         {140, 270, 100, 20}},
+        {"aLineAtTheAreasBottomEdge", QRect(0, 80, 400, 20), QSize(400, 100), {-50, 10, 400, 100}, {-50, 10, 400, 20}},
+    };
+    for (const Case& c : cases) {
+        const Rect v = markerSnap::mapped(TesseractRecognizer::normalised(c.px, c.picture), c.area);
+        EXPECT_NEAR(v.x, c.view.x, 1e-9) << c.name;
+        EXPECT_NEAR(v.y, c.view.y, 1e-9) << c.name;
+        EXPECT_NEAR(v.width, c.view.width, 1e-9) << c.name;
+        EXPECT_NEAR(v.height, c.view.height, 1e-9) << c.name;
+    }
 }
