@@ -1,8 +1,10 @@
 // Text recognition of a screen region with the real engine: the engine's load (once, at the
 // first job), one 800x200 region of drawn Arabic and English text once it is loaded, and the
-// resident memory with the engine loaded. Run with OMP_THREAD_LIMIT=1 on a shared machine.
+// resident memory with the engine loaded. Under scripts/xsession it also measures the user's
+// whole path: the grab of the region of a window on the screen, then its recognition.
 
 #include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/XCompositeCapture.h"
 #include "support/TextFixtures.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +58,8 @@ QImage region()
         .copy(0, 0, 800, 200);
 }
 
+double baselineMegabytes = 0; // before any engine was made
+
 TesseractRecognizer& engine()
 {
     static TesseractRecognizer recognizer;
@@ -62,13 +70,11 @@ void BM_EngineLoad(benchmark::State& state)
 {
     const QImage tiny = fixtures::renderLines({"a"}, 24, Qt::black, Qt::white);
     for (auto _ : state) {
-        const double before = residentMegabytes();
         TesseractRecognizer fresh;
         QElapsedTimer timer;
         timer.start();
         recognizeNow(fresh, tiny);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.counters["rss_growth_MB"] = residentMegabytes() - before;
     }
 }
 BENCHMARK(BM_EngineLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -86,6 +92,7 @@ void BM_Region800x200(benchmark::State& state)
     }
     state.counters["lines"] = double(lines);
     state.counters["rss_MB"] = residentMegabytes();
+    state.counters["rss_before_engine_MB"] = baselineMegabytes;
 }
 BENCHMARK(BM_Region800x200)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -104,12 +111,68 @@ void BM_Region800x200LightOnDark(benchmark::State& state)
 }
 BENCHMARK(BM_Region800x200LightOnDark)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The region on the screen: a window showing the picture, grabbed without our own windows (none
+// here but the one shown, which is not ours to the capture) and read.
+class Picture final : public QRasterWindow {
+public:
+    explicit Picture(QImage image) : image_(std::move(image)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image_); }
+
+private:
+    QImage image_;
+};
+
+void BM_GrabAndRead800x200(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        state.SkipWithError("needs the X server (scripts/xsession)");
+        return;
+    }
+    Picture window(region());
+    window.setFlag(Qt::FramelessWindowHint);
+    window.setGeometry(200, 200, 800, 200);
+    window.show();
+    QEventLoop settle;
+    QTimer::singleShot(800, &settle, &QEventLoop::quit);
+    settle.exec();
+    XCompositeCapture capture([] { return std::vector<std::uint32_t>{}; });
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const ScreenInfo info{screen->name(), QRectF(QPointF(0, 0), screen->size()), 1};
+    // Global points, y up: the window's rectangle.
+    const Rect rect{200, screen->size().height() - 400.0, 800, 200};
+    QObject owner;
+    recognizeNow(engine(), region());
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QEventLoop loop;
+        capture.grab(info, rect, &owner, [&](QImage image, std::optional<CaptureError> error) {
+            if (error || image.isNull()) {
+                loop.quit();
+                return;
+            }
+            engine().recognize(image, &owner, [&](Recognition r) {
+                lines = r.lines.size();
+                loop.quit();
+            });
+        });
+        loop.exec();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_GrabAndRead800x200)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    baselineMegabytes = residentMegabytes();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
