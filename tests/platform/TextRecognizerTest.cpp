@@ -124,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Fixture{"mixed44light", {mixed}, 44, false},
                       Fixture{"twoLinesArabic", {arabic, arabic2}, 24, true},
                       Fixture{"englishThenArabic", {english, arabic}, 20, true},
-                      Fixture{"twoLinesLight", {english, mixed}, 28, false},
+                      Fixture{"twoLinesLight", {english, mixed}, 28, false}, Fixture{"english8", {english}, 8, true},
+                      Fixture{"english10", {english}, 10, true}, Fixture{"english12", {english2}, 12, true},
+                      Fixture{"mixed10", {mixed}, 10, true}, Fixture{"mixed12", {mixed2}, 12, true},
+                      Fixture{"arabic64", {arabic}, 64, true}, Fixture{"arabic96", {arabic3}, 96, true},
                       Fixture{"threeLinesSmall", {arabic3, english2, mixed2}, 16, true}),
     [](const ::testing::TestParamInfo<Fixture>& p) { return std::string(p.param.name); });
 
