@@ -1,5 +1,7 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
+#include "box/BoxController.h"
+#include "box/BoxPanel.h"
 #include "box/BoxStore.h"
 #include "hub/Hub.h"
 #include "overlay/KeyHudPanel.h"
@@ -7,7 +9,10 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TesseractRecognizer.h"
+#include "platform/linux/TimerfdTick.h"
 #include "platform/linux/X11Session.h"
+#include "prompter/Prompter.h"
+#include "prompter/PrompterPanel.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
@@ -102,7 +107,6 @@ int main(int argc, char* argv[])
     });
     brixol::Magnifier magnifier(*platform.capture);
     brixol::AppDelegate::Tools tools;
-    tools.startBox = [&box] { box.start(); };
     brixol::TextTools& text = brixol::TextTools::install(platform, &views, [&box](double s) { box.pause(s); });
     tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
         text.show(symbol, title, subtitle);
@@ -124,6 +128,45 @@ int main(int argc, char* argv[])
                                      const std::vector<brixol::Point>& points, brixol::OverlayView& view) {
         if (recognition)
             recognition->smartMark(stroke, points, view);
+    };
+    brixol::TimerfdTick prompterTick;
+    brixol::Prompter prompter(platform, settings, prompterTick, [&](brixol::PrompterModel& m, brixol::Prompter& c) {
+        return std::make_unique<brixol::PrompterPanel>(*platform.windows, &views, *platform.inputRegion, m, c);
+    });
+    tools.showPrompter = [&prompter] { prompter.show(); };
+    tools.togglePrompter = [&prompter] { prompter.toggle(); };
+    // The box's controller is made at its step of the start-up, when the shell exists.
+    std::unique_ptr<brixol::BoxController> boxController;
+    tools.startBox = [&] {
+        const brixol::AppDelegate::Tools& hooks = brixol::appController->tools;
+        brixol::BoxController::Hooks boxHooks;
+        if (hooks.notice)
+            boxHooks.notice = hooks.notice;
+        if (hooks.copyTextFromImage)
+            boxHooks.copyTextFromImage = hooks.copyTextFromImage;
+        boxController = std::make_unique<brixol::BoxController>(
+            brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
+                                            platform.buttonWatch.get(), *platform.fileReveal, box, settings},
+            std::move(boxHooks),
+            [&](brixol::BoxController& c) {
+                return std::make_unique<brixol::BoxPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
+            },
+            [&](brixol::BoxController& c) {
+                return std::make_unique<brixol::ToastPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
+            });
+        box.start();
+    };
+    tools.showBox = [&] {
+        if (boxController)
+            boxController->show();
+    };
+    tools.hideBox = [&] {
+        if (boxController)
+            boxController->hide();
+    };
+    tools.toggleBox = [&] {
+        if (boxController)
+            boxController->toggle();
     };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     brixol::TextRecognition textRecognition(delegate, recognizer, *platform.clipboard,

@@ -6,8 +6,10 @@
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/ButtonWatch.h"
+#include "platform/CaptureExclusion.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
+#include "platform/FileReveal.h"
 #include "platform/InputPoll.h"
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
@@ -55,6 +57,8 @@ struct Platform {
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
+    std::unique_ptr<CaptureExclusion> captureExclusion;
+    std::unique_ptr<FileReveal> fileReveal;
 };
 
 } // namespace brixol

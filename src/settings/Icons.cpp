@@ -46,6 +46,20 @@ const std::map<QString, QString>& table()
         {"chevron.left", "chevron-left"},
         {"checkmark", "check"},
         {"character.textbox", "text-select"},
+        // The teleprompter's bar and badge.
+        {"play.fill", "play"},
+        {"pause.fill", "pause"},
+        {"backward.end.fill", "skip-back"},
+        {"tortoise.fill", "turtle"},
+        {"hare.fill", "rabbit"},
+        {"textformat.size.smaller", "a-arrow-down"},
+        {"eye.slash.fill", "eye-off"},
+        {"eye", "eye"},
+        {"pencil", "pencil"},
+        // The clipboard box and its saved toast.
+        {"tray", "inbox"},
+        {"pin.fill", "pin"},
+        {"checkmark.circle.fill", "circle-check"},
     };
     return t;
 }

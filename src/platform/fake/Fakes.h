@@ -578,6 +578,24 @@ public:
     std::map<QWindow*, QRegion> regions;
 };
 
+// Answers what the test sets; the windows asked about are recorded.
+class FakeCaptureExclusion final : public CaptureExclusion {
+public:
+    bool exclude(QWindow& window) override
+    {
+        asked.push_back(&window);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<QWindow*> asked;
+};
+
+class FakeFileReveal final : public FileReveal {
+public:
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -624,6 +642,8 @@ struct FakePlatform {
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
+        captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
+        fileReveal = own<FakeFileReveal>(platform.fileReveal);
     }
 
     Platform platform;
@@ -651,6 +671,8 @@ struct FakePlatform {
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
     FakeKeyPoster* keyPoster;
+    FakeCaptureExclusion* captureExclusion;
+    FakeFileReveal* fileReveal;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

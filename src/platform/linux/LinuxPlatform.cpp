@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
@@ -13,6 +14,7 @@
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11CaptureExclusion.h"
 #include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XcbActiveWindow.h"
@@ -86,6 +88,8 @@ Platform makeLinuxPlatform()
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
     p.keyPoster = std::make_unique<XTestKeyPoster>();
+    p.captureExclusion = std::make_unique<X11CaptureExclusion>();
+    p.fileReveal = std::make_unique<DBusFileReveal>();
     return p;
 }
 
