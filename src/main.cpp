@@ -8,6 +8,7 @@
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
+#include "platform/linux/TesseractRecognizer.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/X11Session.h"
 #include "prompter/Prompter.h"
@@ -19,6 +20,7 @@
 #include "stage/ClipCopier.h"
 #include "stage/Stage.h"
 #include "stage/StagePanel.h"
+#include "text/TextRecognition.h"
 #include "text/TextTools.h"
 #include "ui/ViewEngine.h"
 
@@ -121,6 +123,22 @@ int main(int argc, char* argv[])
     };
     tools.clearBox = [&box] { box.clearAll(); };
     tools.quit = [] { QApplication::quit(); };
+    // Text recognition: its engine loads on its own thread at the first job.
+    brixol::TesseractRecognizer recognizer;
+    brixol::TextRecognition* recognition = nullptr;
+    tools.ocr = [&recognition] {
+        if (recognition)
+            recognition->ocr();
+    };
+    tools.copyTextFromImage = [&recognition](const QString& path) {
+        if (recognition)
+            recognition->copyText(path);
+    };
+    tools.smartMark = [&recognition](const std::shared_ptr<brixol::ShapeLayer>& stroke,
+                                     const std::vector<brixol::Point>& points, brixol::OverlayView& view) {
+        if (recognition)
+            recognition->smartMark(stroke, points, view);
+    };
     brixol::TimerfdTick prompterTick;
     brixol::Prompter prompter(platform, settings, prompterTick, [&](brixol::PrompterModel& m, brixol::Prompter& c) {
         return std::make_unique<brixol::PrompterPanel>(*platform.windows, &views, *platform.inputRegion, m, c);
@@ -178,6 +196,10 @@ int main(int argc, char* argv[])
     };
     tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
+    brixol::TextRecognition textRecognition(delegate, recognizer, *platform.clipboard,
+                                            [&text](const QString& symbol, const QString& title,
+                                                    const QString& subtitle) { text.show(symbol, title, subtitle); });
+    recognition = &textRecognition;
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
     delegate.views = &views;
