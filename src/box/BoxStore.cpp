@@ -288,6 +288,7 @@ BoxStore::BoxStore(Services s, Places places, QObject* parent)
       home_(std::move(places.home)), pictures_(std::move(places.pictures)), lastChange_(clipboard_.changeCount()),
       launched_(wall_.now())
 {
+    connect(&thumbs_, &ThumbnailCache::ready, this, &BoxStore::thumbnailReady);
     load();
     writer_ = std::make_unique<BoxWriter>(QDir(dir_).filePath("index.json"));
     // Quitting (also on SIGTERM, which ends the event loop) must not lose the newest change.
@@ -736,28 +737,25 @@ void BoxStore::clearAll()
 
 QImage BoxStore::thumbnail(const BoxItem& item)
 {
-    if (const auto it = thumbs_.constFind(item.id); it != thumbs_.constEnd())
-        return *it;
+    if (QImage cached = thumbs_.get(item.id); !cached.isNull())
+        return cached;
     const auto where = url(item);
     if (!where)
         return {};
-    auto bytes = readRegularFile(where->toLocalFile(), maxFileBytes);
-    if (!bytes)
-        return {};
-    QBuffer buffer(&*bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    constexpr int side = 220;
-    if (size.isValid() && (size.width() > side || size.height() > side))
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    QImage thumb = reader.read();
-    if (thumb.isNull())
-        return {};
-    if (thumb.width() > side || thumb.height() > side) // a reader that ignored the scaled size
-        thumb = thumb.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    thumbs_.insert(item.id, thumb);
-    return thumb;
+    thumbs_.request(item.id, [path = where->toLocalFile()] {
+        auto bytes = readRegularFile(path, maxFileBytes);
+        if (!bytes)
+            return QImage();
+        QBuffer buffer(&*bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        constexpr int side = ThumbnailCache::side;
+        if (size.isValid() && (size.width() > side || size.height() > side))
+            reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+        return reader.read(); // the cache scales down a reader that ignored the scaled size
+    });
+    return {};
 }
 
 QMimeData* BoxStore::provider(const BoxItem& item) const

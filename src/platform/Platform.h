@@ -6,13 +6,16 @@
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/ButtonWatch.h"
+#include "platform/CaptureExclusion.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
+#include "platform/FileReveal.h"
 #include "platform/InputPoll.h"
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
 #include "platform/KeyPoster.h"
 #include "platform/KeyboardLayouts.h"
+#include "platform/Translator.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
@@ -57,6 +60,9 @@ struct Platform {
     std::unique_ptr<InputRegion> inputRegion;
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
     std::unique_ptr<KeyboardLayouts> keyboardLayouts;
+    std::unique_ptr<Translator> translator;
+    std::unique_ptr<CaptureExclusion> captureExclusion;
+    std::unique_ptr<FileReveal> fileReveal;
 };
 
 } // namespace brixol

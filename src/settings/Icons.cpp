@@ -30,6 +30,36 @@ const std::map<QString, QString>& table()
         {"command", "command"},
         {"character.bubble", "message-square-text"},
         {"translate", "languages"},
+        // The settings panel.
+        {"text.line.first.and.arrowtriangle.forward", "scroll-text"},
+        {"cursorarrow.rays", "mouse-pointer-2"},
+        {"circle.circle", "circle-dot"},
+        {"cursorarrow.click.2", "mouse-pointer-click"},
+        {"speaker.wave.2.fill", "volume-2"},
+        {"scribble.variable", "signature"},
+        {"dot.radiowaves.left.and.right", "radio"},
+        {"flashlight.on.fill", "flashlight"},
+        {"plus.magnifyingglass", "zoom-in"},
+        {"hand.raised.fill", "hand"},
+        {"character.cursor.ibeam", "text-cursor-input"},
+        {"tray.full", "inbox"},
+        {"chevron.left", "chevron-left"},
+        {"checkmark", "check"},
+        {"character.textbox", "text-select"},
+        // The teleprompter's bar and badge.
+        {"play.fill", "play"},
+        {"pause.fill", "pause"},
+        {"backward.end.fill", "skip-back"},
+        {"tortoise.fill", "turtle"},
+        {"hare.fill", "rabbit"},
+        {"textformat.size.smaller", "a-arrow-down"},
+        {"eye.slash.fill", "eye-off"},
+        {"eye", "eye"},
+        {"pencil", "pencil"},
+        // The clipboard box and its saved toast.
+        {"tray", "inbox"},
+        {"pin.fill", "pin"},
+        {"checkmark.circle.fill", "circle-check"},
     };
     return t;
 }

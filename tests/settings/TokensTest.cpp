@@ -3,11 +3,15 @@
 #include "settings/Font_.h"
 #include "settings/Icons.h"
 #include "settings/Ink.h"
+#include "settings/Motion.h"
 
 #include <QFontInfo>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +106,34 @@ TEST(Tokens, BundledFacesResolveToTheirOwnWeights)
         ASSERT_EQ(runs.size(), 1) << text.toStdString();
         EXPECT_EQ(runs.first().rawFont().familyName(), "DejaVu Sans") << text.toStdString();
     }
+}
+
+TEST(Motion, EachCurveLastsItsSpringsSettleTimeAndFollowsItsStepResponse)
+{
+    struct Case {
+        const char* name;
+        MotionCurve curve;
+        Spring spring;
+    };
+    for (const Case& c :
+         {Case{"snappy", MotionCurves::snappy(), Motion::snappy}, Case{"quick", MotionCurves::quick(), Motion::quick},
+          Case{"smooth", MotionCurves::smooth(), Motion::smooth},
+          Case{"bouncy", MotionCurves::bouncy(), Motion::bouncy}}) {
+        SCOPED_TRACE(c.name);
+        const double settle = c.spring.settleTime();
+        EXPECT_EQ(c.curve.duration, int(std::lround(settle * 1000)));
+        double maxOvershoot = 0;
+        for (int i = 0; i <= 1000; ++i) {
+            const double p = i / 1000.0;
+            EXPECT_NEAR(c.curve.easing.valueForProgress(p), c.spring.position(p * settle), 2e-3) << "at " << p;
+            maxOvershoot = std::max(maxOvershoot, c.curve.easing.valueForProgress(p) - 1);
+        }
+        EXPECT_EQ(c.curve.easing.valueForProgress(0), 0);
+        EXPECT_EQ(c.curve.easing.valueForProgress(1), 1);
+        if (c.spring.dampingFraction < 1) {
+            EXPECT_GT(maxOvershoot, 0.002) << "overshoots where the spring does";
+        }
+    }
+    // Every read hands out the same curve.
+    EXPECT_EQ(MotionCurves::bouncy().easing, MotionCurves::bouncy().easing);
 }

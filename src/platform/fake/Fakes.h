@@ -201,8 +201,18 @@ public:
         ++polls;
         return state;
     }
+    std::bitset<256> keyMap() override
+    {
+        ++keyMapReads;
+        return state.keys;
+    }
+    ModifierKeys modifierKeys() override { return codes; }
+
     InputSnapshot state;
     int polls = 0;
+    int keyMapReads = 0;
+    // The usual pc105 mapping: Shift_L 50, Shift_R 62, Control_L 37, Control_R 105.
+    ModifierKeys codes{std::bitset<256>().set(50).set(62), std::bitset<256>().set(37).set(105)};
 };
 
 // Calendar time set by hand (seconds since 2001-01-01 UTC).
@@ -507,22 +517,22 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-// Presses reported when the test says a button went down.
+// Presses reported when the test says a button went down; `canWatch` false plays a desktop
+// that cannot report them.
 class FakeButtonWatch final : public ButtonWatch {
 public:
-    bool start(std::function<void()> f) override
+    bool watching() const { return listening(); }
+    void press(int button = left) { report(button); }
+
+    bool canWatch = true;
+    int watchCalls = 0;
+
+protected:
+    bool watch(bool on) override
     {
-        onPress = std::move(f);
-        return true;
+        ++watchCalls;
+        return !on || canWatch;
     }
-    void stop() override { onPress = nullptr; }
-    bool watching() const { return bool(onPress); }
-    void press()
-    {
-        if (onPress)
-            onPress();
-    }
-    std::function<void()> onPress;
 };
 
 // The active window as the test sets it; activations are recorded and make the window active.
@@ -596,6 +606,53 @@ public:
     int reads = 0;
 };
 
+// Answers what the test sets; the windows asked about are recorded.
+class FakeCaptureExclusion final : public CaptureExclusion {
+public:
+    bool exclude(QWindow& window) override
+    {
+        asked.push_back(&window);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<QWindow*> asked;
+};
+
+class FakeFileReveal final : public FileReveal {
+public:
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
+};
+
+// A translator whose answers the test gives: requests wait in `requests` until finish().
+class FakeTranslator final : public Translator {
+public:
+    struct Request {
+        QString text, source, target;
+        QPointer<QObject> owner;
+        Done done;
+    };
+    Availability availability(const QString& source, const QString& target) override
+    {
+        asked.push_back(source + ">" + target);
+        return answer;
+    }
+    void translate(const QString& text, const QString& source, const QString& target, QObject* owner,
+                   Done done) override
+    {
+        requests.push_back({text, source, target, owner, std::move(done)});
+    }
+    void finish(std::size_t i, std::optional<QString> translation)
+    {
+        Request& r = requests.at(i);
+        if (r.owner)
+            r.done(std::move(translation));
+    }
+    Availability answer = Availability::installed;
+    std::vector<QString> asked;
+    std::vector<Request> requests;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -643,6 +700,9 @@ struct FakePlatform {
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
         keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
+        translator = own<FakeTranslator>(platform.translator);
+        captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
+        fileReveal = own<FakeFileReveal>(platform.fileReveal);
     }
 
     Platform platform;
@@ -671,6 +731,9 @@ struct FakePlatform {
     FakeInputRegion* inputRegion;
     FakeKeyPoster* keyPoster;
     FakeKeyboardLayouts* keyboardLayouts;
+    FakeTranslator* translator;
+    FakeCaptureExclusion* captureExclusion;
+    FakeFileReveal* fileReveal;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)
