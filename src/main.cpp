@@ -121,6 +121,7 @@ int main(int argc, char* argv[])
     tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
         text.show(symbol, title, subtitle);
     };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     tools.clearBox = [&box] { box.clearAll(); };
     tools.quit = [] { QApplication::quit(); };
     // Text recognition: its engine loads on its own thread at the first job.
@@ -194,7 +195,6 @@ int main(int argc, char* argv[])
         if (boxController)
             boxController->toggle();
     };
-    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     brixol::TextRecognition textRecognition(delegate, recognizer, *platform.clipboard,
                                             [&text](const QString& symbol, const QString& title,

@@ -682,6 +682,35 @@ public:
     int writes = 0;
 };
 
+// A translator whose answers the test gives: requests wait in `requests` until finish().
+class FakeTranslator final : public Translator {
+public:
+    struct Request {
+        QString text, source, target;
+        QPointer<QObject> owner;
+        Done done;
+    };
+    Availability availability(const QString& source, const QString& target) override
+    {
+        asked.push_back(source + ">" + target);
+        return answer;
+    }
+    void translate(const QString& text, const QString& source, const QString& target, QObject* owner,
+                   Done done) override
+    {
+        requests.push_back({text, source, target, owner, std::move(done)});
+    }
+    void finish(std::size_t i, std::optional<QString> translation)
+    {
+        Request& r = requests.at(i);
+        if (r.owner)
+            r.done(std::move(translation));
+    }
+    Availability answer = Availability::installed;
+    std::vector<QString> asked;
+    std::vector<Request> requests;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -733,6 +762,7 @@ struct FakePlatform {
         fileReveal = own<FakeFileReveal>(platform.fileReveal);
         keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
         selectionColor = own<FakeSelectionColor>(platform.selectionColor);
+        translator = own<FakeTranslator>(platform.translator);
     }
 
     Platform platform;
@@ -764,6 +794,7 @@ struct FakePlatform {
     FakeFileReveal* fileReveal;
     FakeKeyboardLayouts* keyboardLayouts;
     FakeSelectionColor* selectionColor;
+    FakeTranslator* translator;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)
