@@ -3,6 +3,7 @@
 #include "core/Observe.h"
 #include "overlay/DrawToolbarModel.h"
 #include "overlay/OverlayWindow.h"
+#include "panel/PanelModel.h"
 #include "settings/Ink.h"
 #include "shell/StatusIcon.h"
 

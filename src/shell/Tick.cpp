@@ -115,6 +115,9 @@ void AppDelegate::tick()
     else
         zoomAt = zoomAt + (pointer - zoomAt) * 0.35;
 
+    // 8.
+    runGestures(now, input);
+
     // 9. The keystroke display's monitor, every 0.25 s.
     ++tickCount;
     if (tickCount % 30 == 0 && keystrokes) {

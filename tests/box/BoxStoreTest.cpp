@@ -532,11 +532,15 @@ TEST_F(BoxStoreOps, ThumbnailIsAtMost220AndCached)
     const BoxItem item = s.items().front();
     EXPECT_EQ(item.w, 1000);
     EXPECT_EQ(item.h, 500);
+    EXPECT_TRUE(s.thumbnail(item).isNull()) << "decoded off the GUI thread, not at once";
+    s.thumbnails().waitForDecodes();
     EXPECT_EQ(s.thumbnail(item).size(), QSize(220, 110));
     QFile::remove(filePath(item));
     EXPECT_EQ(s.thumbnail(item).size(), QSize(220, 110)) << "cached";
     s.addText("x");
     EXPECT_TRUE(s.thumbnail(s.items().front()).isNull());
+    s.deleteItem(item);
+    EXPECT_EQ(s.thumbnails().count(), 0) << "a deleted entry's thumbnail goes at once";
 }
 
 TEST_F(BoxStoreOps, DragProvider)

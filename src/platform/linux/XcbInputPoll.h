@@ -21,14 +21,20 @@ public:
     XcbInputPoll& operator=(const XcbInputPoll&) = delete;
 
     InputSnapshot poll(bool withKeys = false) override;
+    std::bitset<256> keyMap() override;
+    ModifierKeys modifierKeys() override;
 
     // X's modifier and button mask to the program's modifiers and buttons.
     static void applyMask(std::uint16_t mask, InputSnapshot& out);
 
 private:
     std::function<QRect()> primaryGeometry_;
+    void readModifierKeys();
+
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
+    ModifierKeys modifierKeys_;
+    bool modifierKeysRead_ = false;
 };
 
 } // namespace brixol
