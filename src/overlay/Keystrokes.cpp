@@ -129,19 +129,61 @@ void Keystrokes::setActive(bool on)
     if (!monitor->installed())
         return;
     monitor->remove();
+    ++repeatWork_;
     panel_->orderOut();
 }
 
 void Keystrokes::handle(const KeyPress& key)
 {
+    if (key.up) {
+        if (key.code == repeating_.code)
+            ++repeatWork_;
+        return;
+    }
+    // The server repeats only the newest key, and only while it is held: a repeat is shown as
+    // another press, counted in the capsule, since the key's own events carry none.
+    ++repeatWork_;
+    if (!present(key))
+        return;
+    KeyMonitor* monitor = platform_.keyMonitor.get();
+    const std::optional<KeyRepeat> repeat = monitor ? monitor->repeatOf(key.code) : std::nullopt;
+    if (!repeat)
+        return;
+    repeating_ = key;
+    repeatInterval_ = std::max(repeat->interval, 0.001);
+    const unsigned work = repeatWork_;
+    platform_.scheduler->after(std::max(repeat->delay, 0.0), this, [this, work] { repeatFrame(work); });
+}
+
+void Keystrokes::repeatFrame(unsigned work)
+{
+    if (work != repeatWork_)
+        return;
+    KeyMonitor* monitor = platform_.keyMonitor.get();
+    const bool held = monitor && monitor->installed() && monitor->stillHeld(repeating_.code);
+    if (work != repeatWork_)
+        return; // what the monitor read meanwhile ended this repeat
+    if (!held) {
+        ++repeatWork_;
+        return;
+    }
+    if (!present(repeating_)) {
+        ++repeatWork_;
+        return;
+    }
+    platform_.scheduler->after(repeatInterval_, this, [this, work] { repeatFrame(work); });
+}
+
+bool Keystrokes::present(const KeyPress& key)
+{
     const auto name = names().find(key.code);
     if (name == names().end())
-        return;
+        return false;
     if (!s_.enabled())
-        return;
+        return false;
     const bool shortcut = key.modifiers & (InputSnapshot::Control | InputSnapshot::Alt | InputSnapshot::Super);
     if (!shortcut && key.code != escCode && !s_.keysAll())
-        return;
+        return false;
 
     QStringList keys;
     if (key.modifiers & InputSnapshot::Control)
@@ -167,6 +209,7 @@ void Keystrokes::handle(const KeyPress& key)
     lastSig_ = sig;
     lastTime_ = t;
     show();
+    return true;
 }
 
 void Keystrokes::show()

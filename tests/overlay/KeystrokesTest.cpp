@@ -260,3 +260,59 @@ TEST_F(KeystrokesTest, TheMonitorFollowsSetActive)
     EXPECT_FALSE(keys.isActive());
     EXPECT_EQ(fake.keyMonitor->installCalls, 1) << "not tried without trust";
 }
+
+TEST_F(KeystrokesTest, AHeldKeyRepeatsAtTheServersPaceUntilItComesUp)
+{
+    fake.keyMonitor->repeat = {0.5, 0.1};
+    fake.keyMonitor->hold(kZ, Ctrl);
+    EXPECT_EQ(combo()->count, 1);
+    advance(0.45);
+    EXPECT_EQ(combo()->count, 1) << "nothing before the repeat delay";
+    advance(0.1);
+    EXPECT_EQ(combo()->count, 2);
+    advance(2.0);
+    EXPECT_EQ(combo()->count, 22) << "one more every interval";
+    EXPECT_FALSE(keys.fading()) << "the capsule stays while the key is down";
+    EXPECT_EQ(combo()->label, "تراجع");
+
+    fake.keyMonitor->release(kZ);
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 22) << "the release ends it";
+    advance(1.0);
+    EXPECT_TRUE(keys.fading()) << "and the capsule leaves as after any key";
+}
+
+TEST_F(KeystrokesTest, OnlyTheNewestKeyRepeatsAndOnlyWhereItWentDown)
+{
+    fake.keyMonitor->repeat = {0.5, 0.1};
+    fake.keyMonitor->hold(kZ, Ctrl);
+    fake.keyMonitor->hold(kC, Ctrl);
+    advance(0.75);
+    EXPECT_EQ(combo()->signature(), "CtrlC");
+    EXPECT_EQ(combo()->count, 4) << "the newer key repeats, the older stopped";
+
+    // A key the server does not repeat stops the repeat, as it does on the server.
+    fake.keyMonitor->hold(kControlL, Ctrl);
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 4);
+
+    // Held no longer where it went down (the focus moved, another client took the keyboard).
+    fake.keyMonitor->hold(kV, Ctrl);
+    advance(0.65);
+    EXPECT_EQ(combo()->count, 3);
+    fake.keyMonitor->held.erase(kV);
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 3);
+
+    // Keys that are not shown do not repeat into the capsule either.
+    fake.keyMonitor->hold(kA);
+    advance(1.0);
+    EXPECT_EQ(combo()->signature(), "CtrlV");
+
+    // No repeat after the monitor is removed.
+    fake.keyMonitor->hold(kZ, Ctrl);
+    keys.setActive(false);
+    fake.keyMonitor->onKey = nullptr;
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 1);
+}

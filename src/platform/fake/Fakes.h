@@ -432,6 +432,17 @@ public:
 // A key monitor that delivers what the test types; `canInstall` false plays a desktop without it.
 class FakeKeyMonitor final : public KeyMonitor {
 public:
+    // Every key but the modifiers (Shift, Control, Alt, Super on both sides), as X sets it up.
+    static std::set<std::uint8_t> allKeysRepeat()
+    {
+        std::set<std::uint8_t> keys;
+        for (int code = 8; code < 256; ++code)
+            if (code != 50 && code != 62 && code != 37 && code != 105 && code != 64 && code != 108 && code != 133 &&
+                code != 134)
+                keys.insert(std::uint8_t(code));
+        return keys;
+    }
+
     bool available() const override { return canInstall; }
     bool install(Handler h) override
     {
@@ -448,12 +459,34 @@ public:
     }
     bool installed() const override { return bool(onKey); }
 
+    std::optional<KeyRepeat> repeatOf(std::uint8_t code) const override
+    {
+        return repeating.contains(code) ? std::optional(repeat) : std::nullopt;
+    }
+    bool stillHeld(std::uint8_t code) override { return held.contains(code); }
+
+    // A tap: down and up again at once.
     void press(std::uint8_t code, std::uint8_t modifiers = 0)
     {
+        hold(code, modifiers);
+        release(code);
+    }
+    void hold(std::uint8_t code, std::uint8_t modifiers = 0)
+    {
+        held.insert(code);
         if (onKey)
             onKey(KeyPress{code, modifiers});
     }
+    void release(std::uint8_t code)
+    {
+        held.erase(code);
+        if (onKey)
+            onKey(KeyPress{code, 0, true});
+    }
 
+    KeyRepeat repeat;
+    std::set<std::uint8_t> repeating = allKeysRepeat();
+    std::set<std::uint8_t> held;
     bool canInstall = true;
     Handler onKey;
     int installCalls = 0;
