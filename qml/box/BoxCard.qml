@@ -91,7 +91,6 @@ Item {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 6
-        layoutDirection: Qt.RightToLeft
         spacing: 4
 
         Rectangle {
