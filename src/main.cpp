@@ -96,6 +96,7 @@ int main(int argc, char* argv[])
 
     brixol::Platform platform = brixol::makeLinuxPlatform();
     brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
+    settings.useSystemPreferences(platform.selectionColor.get(), platform.screenshotDefaults.get());
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     brixol::BoxStore& box =
         brixol::BoxStore::install(platform, settings,
@@ -168,6 +169,7 @@ int main(int argc, char* argv[])
         if (boxController)
             boxController->toggle();
     };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     brixol::TextRecognition textRecognition(delegate, recognizer, *platform.clipboard,
                                             [&text](const QString& symbol, const QString& title,

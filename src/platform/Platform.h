@@ -14,10 +14,12 @@
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
 #include "platform/KeyPoster.h"
+#include "platform/KeyboardLayouts.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
+#include "platform/SelectionColor.h"
 #include "platform/Sounds.h"
 #include "platform/StackWatch.h"
 #include "platform/StatusItem.h"
@@ -59,6 +61,8 @@ struct Platform {
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
     std::unique_ptr<CaptureExclusion> captureExclusion;
     std::unique_ptr<FileReveal> fileReveal;
+    std::unique_ptr<KeyboardLayouts> keyboardLayouts;
+    std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
 };
 
 } // namespace brixol

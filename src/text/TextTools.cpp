@@ -26,6 +26,19 @@ public:
     void activate(Id) override {}
 };
 
+class NoLayouts final : public KeyboardLayouts {
+public:
+    std::vector<KeyboardGroup> groups() override { return {}; }
+    QString text(int, const char*, bool) const override { return {}; }
+    bool select(int) override { return false; }
+};
+
+KeyboardLayouts& layoutsOf(Platform& p)
+{
+    static NoLayouts none;
+    return p.keyboardLayouts ? *p.keyboardLayouts : none;
+}
+
 KeyPoster& posterOf(Platform& p)
 {
     static NoKeys none;
@@ -45,6 +58,8 @@ TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(d
     keys_ = std::make_unique<Keys>(posterOf(platform), activeOf(platform), *platform.input, *platform.scheduler);
     clip_ = std::make_unique<Clip>(
         Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, *platform.clock, std::move(pauseBox)}, this);
+    fixer_ = std::make_unique<LayoutFixer>(layoutsOf(platform), *keys_, *clip_, *platform.scheduler,
+                                           [this] { return ensureTrust(); });
     if (views && platform.windows) {
         // Never made key and transparent to the pointer: clicks reach the window beneath.
         noticePanel_ = std::make_unique<KeyPanel>(*platform.windows, views);

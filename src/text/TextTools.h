@@ -4,6 +4,7 @@
 #include "platform/Screens.h"
 #include "text/Clip.h"
 #include "text/Keys.h"
+#include "text/LayoutFixer.h"
 #include "text/NoticeModel.h"
 
 #include <QObject>
@@ -49,6 +50,8 @@ public:
 
     Keys& keys() { return *keys_; }
     Clip& clip() { return *clip_; }
+    // The keyboard-layout correction (its run() is the double tap of Shift).
+    LayoutFixer& fixer() { return *fixer_; }
 
     // ---- The notice ----
     // Shows a notice at the bottom centre of the screen under the pointer for 2.2 s; a newer
@@ -72,6 +75,7 @@ private:
     Platform& platform_;
     std::unique_ptr<Keys> keys_;
     std::unique_ptr<Clip> clip_;
+    std::unique_ptr<LayoutFixer> fixer_;
     NoticeModel notice_;
     std::unique_ptr<KeyPanel> noticePanel_;
     bool noticeIn_ = false;

@@ -11,6 +11,7 @@
 #include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
+#include "platform/linux/XkbLayouts.h"
 #include "settings/Settings.h"
 #include "text/TextTools.h"
 

@@ -112,3 +112,58 @@ TEST_F(TextX11, AClickOnTheNoticeReachesTheWindowBeneath)
 }
 
 } // namespace
+
+namespace {
+
+// The server's key map gets an English and an Arabic group, as `setxkbmap -layout us,ara` gives
+// a user; put back to one group afterwards.
+struct LayoutX11 : TextX11 {
+    void SetUp() override
+    {
+        TextX11::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(run("setxkbmap", {"-layout", "us,ara"}));
+        fp.platform.keyboardLayouts = std::make_unique<XkbLayouts>();
+        tools = std::make_unique<TextTools>(fp.platform, nullptr, [](double) {});
+    }
+    void TearDown() override
+    {
+        TextX11::TearDown();
+        if (QGuiApplication::platformName() == "xcb")
+            run("setxkbmap", {"-layout", "us"});
+    }
+
+    // The key that types "l" in the English group (and "م" in the Arabic one), pressed as a user
+    // would: its key code only, read in whatever group is locked.
+    void pressL() { fp.platform.keyPoster->post(KeyStroke{'l', 0}); }
+};
+
+TEST_F(LayoutX11, FixesGibberishBothWaysAndSwitchesTheLayout)
+{
+    ASSERT_EQ(tools->fixer().enGroup(), 0);
+    ASSERT_EQ(tools->fixer().arGroup(), 1);
+    ownClipboard("before the run");
+
+    Probe latin = startProbe({"field", "brixol-latin", "lvpfh"});
+    ASSERT_TRUE(latin.ready);
+    ASSERT_TRUE(focus(latin.window));
+    tools->fixer().run();
+    EXPECT_TRUE(waitForLine(latin, "text:مرحبا")) << "the selection was replaced";
+    ASSERT_TRUE(waitFor([&] { return !tools->fixer().running(); }));
+    EXPECT_EQ(readClipboard(), "before the run");
+    pressL();
+    EXPECT_TRUE(waitForLine(latin, "text:مرحبام")) << "the Arabic group is locked now";
+
+    Probe arabic = startProbe({"field", "brixol-arabic", "اثممخ"});
+    ASSERT_TRUE(arabic.ready);
+    ASSERT_TRUE(focus(arabic.window));
+    tools->fixer().run();
+    EXPECT_TRUE(waitForLine(arabic, "text:hello")) << "pasted with the Arabic group still locked";
+    ASSERT_TRUE(waitFor([&] { return !tools->fixer().running(); }));
+    EXPECT_EQ(readClipboard(), "before the run");
+    pressL();
+    EXPECT_TRUE(waitForLine(arabic, "text:hellol")) << "back to the English group";
+}
+
+} // namespace

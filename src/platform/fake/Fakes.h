@@ -4,6 +4,7 @@
 // every effect is recorded instead of reaching the desktop.
 
 #include "platform/Platform.h"
+#include "platform/XkbKeymap.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -596,6 +597,52 @@ public:
     std::vector<QString> revealed;
 };
 
+// Offline key maps compiled from names with the system's rules ("us,ara"); none until load().
+// Selections are recorded.
+class FakeKeyboardLayouts final : public KeyboardLayouts {
+public:
+    void load(const QString& layouts, const QString& model = "pc105", const QString& variants = {})
+    {
+        map = XkbKeymap::fromNames("evdev", model, layouts, variants);
+    }
+    std::vector<KeyboardGroup> groups() override
+    {
+        ++reads;
+        return map ? map->groups() : std::vector<KeyboardGroup>{};
+    }
+    QString text(int group, const char* keyName, bool shifted) const override
+    {
+        return map ? map->text(group, keyName, shifted) : QString();
+    }
+    bool select(int group) override
+    {
+        selected.push_back(group);
+        return true;
+    }
+    std::unique_ptr<XkbKeymap> map;
+    std::vector<int> selected;
+    int reads = 0;
+};
+
+// The selection colour kept in memory; `writable` false plays a style sheet that cannot be written.
+class FakeSelectionColor final : public SelectionColor {
+public:
+    std::optional<QString> value() const override { return stored; }
+    bool setValue(const std::optional<QString>& v, const QColor& c) override
+    {
+        ++writes;
+        if (!writable)
+            return false;
+        stored = v;
+        color = c;
+        return true;
+    }
+    std::optional<QString> stored;
+    QColor color;
+    bool writable = true;
+    int writes = 0;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -644,6 +691,8 @@ struct FakePlatform {
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
         captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
         fileReveal = own<FakeFileReveal>(platform.fileReveal);
+        keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
+        selectionColor = own<FakeSelectionColor>(platform.selectionColor);
     }
 
     Platform platform;
@@ -673,6 +722,8 @@ struct FakePlatform {
     FakeKeyPoster* keyPoster;
     FakeCaptureExclusion* captureExclusion;
     FakeFileReveal* fileReveal;
+    FakeKeyboardLayouts* keyboardLayouts;
+    FakeSelectionColor* selectionColor;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

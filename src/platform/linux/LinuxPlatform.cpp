@@ -2,6 +2,7 @@
 
 #include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
+#include "platform/linux/GtkCssSelectionColor.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XkbLayouts.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -90,6 +92,8 @@ Platform makeLinuxPlatform()
     p.keyPoster = std::make_unique<XTestKeyPoster>();
     p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     p.fileReveal = std::make_unique<DBusFileReveal>();
+    p.keyboardLayouts = std::make_unique<XkbLayouts>();
+    p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
     return p;
 }
 
