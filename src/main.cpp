@@ -94,6 +94,7 @@ int main(int argc, char* argv[])
 
     brixol::Platform platform = brixol::makeLinuxPlatform();
     brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
+    settings.useSystemPreferences(platform.selectionColor.get(), platform.screenshotDefaults.get());
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     brixol::BoxStore& box =
         brixol::BoxStore::install(platform, settings,
@@ -109,7 +110,6 @@ int main(int argc, char* argv[])
     tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
         text.show(symbol, title, subtitle);
     };
-    tools.fixLayout = [&text] { text.fixer().run(); };
     tools.clearBox = [&box] { box.clearAll(); };
     tools.quit = [] { QApplication::quit(); };
     brixol::TimerfdTick prompterTick;
@@ -151,6 +151,7 @@ int main(int argc, char* argv[])
         if (boxController)
             boxController->toggle();
     };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;

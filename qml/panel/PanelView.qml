@@ -9,6 +9,8 @@ Item {
     id: root
     required property QtObject m
     property real maxHeight: 1e6
+    // The popover's own ground, set apart from the cards and the chips in both schemes.
+    readonly property color ground: Ink.dyn(0xE4E4E8, 0x121214)
 
     readonly property real chrome: 16 + head.height + 14 + strip.height + 16
     readonly property real pageHeight: Math.max(160, Math.min(470, maxHeight - chrome))
@@ -23,13 +25,12 @@ Item {
         easing: Motion.snappy.easing
     }
 
-    // The popover's own ground, set apart from the cards and the chips in both schemes.
     Rectangle {
         objectName: "ground"
         anchors.fill: parent
         radius: 16
         antialiasing: true
-        color: Ink.dyn(0xE4E4E8, 0x121214)
+        color: root.ground
         border.width: 0.5
         border.color: Ink.dyn(0xD2D2D7, 0x2A2A2E)
     }
@@ -122,8 +123,14 @@ Item {
         enabled: Settings.enabled
         opacity: Settings.enabled ? 1 : 0.45
         Behavior on opacity { Spring { } }
-        // Faded as one picture, not control by control.
+        // Faded as one picture, not control by control. The picture is opaque (the ground
+        // behind the strip and around the card's corners), so nothing of it is left undrawn.
         layer.enabled: opacity < 1
+        Rectangle {
+            visible: card.layer.enabled
+            anchors.fill: parent
+            color: root.ground
+        }
 
         // A soft shadow under the page card: black at 6 %, about 14 points wide, 6 lower.
         Repeater {

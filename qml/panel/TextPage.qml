@@ -68,4 +68,18 @@ Column {
         onClicked: page.m.copyTextFromScreen()
     }
     Divider { width: page.width }
+    SelectionColorRow {
+        objectName: "selectionColor"
+        width: page.width
+        colors: page.m.selColors
+        current: page.m.selColor
+        currentName: page.m.selColorName
+        autoColor: page.m.autoColor
+        preview: page.m.selPreview
+        title: page.t.selTitle
+        subtitle: page.t.selSub
+        previewLead: page.t.previewLead
+        previewText: page.t.previewText
+        onChosen: (id) => page.m.chooseSelColor(id)
+    }
 }

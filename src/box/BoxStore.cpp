@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -647,7 +648,11 @@ void BoxStore::trim()
 
 void BoxStore::expire()
 {
-    const double cutoff = wall_.now() + settings_.keepHours() * -3600.0;
+    // A stored value a hand could have broken (negative, not a number) would drop every unpinned
+    // entry, or none: the default hour holds instead.
+    const double stored = settings_.keepHours();
+    const double hours = std::isnan(stored) || stored < 0 ? 1.0 : stored;
+    const double cutoff = wall_.now() + hours * -3600.0;
     auto old = [cutoff](const BoxItem& item) { return !item.pinned && item.date < cutoff; };
     bool any = false;
     for (const BoxItem& item : items()) {

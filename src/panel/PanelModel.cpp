@@ -4,7 +4,9 @@
 #include "ui/Kit.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPalette>
 
 #include <climits>
 #include <cmath>
@@ -46,6 +48,45 @@ PanelModel::PanelModel(Settings& settings, Scheduler& scheduler, Actions actions
     connect(&s, &Settings::spotRadiusChanged, this, &PanelModel::spotRadiusTextChanged);
     connect(&s, &Settings::dimChanged, this, &PanelModel::dimTextChanged);
     connect(&s, &Settings::zoomChanged, this, &PanelModel::zoomTextChanged);
+    connect(&s, &Settings::selColorChanged, this, &PanelModel::selColorChanged);
+    connect(&s, &Settings::selColorChanged, this, &PanelModel::applySelColor);
+
+    autoColor_ = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    autoText_ = QGuiApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
+    applySelColor();
+}
+
+QVariantList PanelModel::selColors() const
+{
+    QVariantList out;
+    for (const Settings::SelColor& c : Settings::selColors())
+        out << QVariantMap{{"id", c.id}, {"name", c.name}, {"color", c.color()}};
+    return out;
+}
+
+QColor PanelModel::selPreview() const
+{
+    const Settings::SelColor c = s.selColor();
+    return c.id == "Auto" ? autoColor_ : c.color();
+}
+
+void PanelModel::chooseSelColor(const QString& id)
+{
+    for (const Settings::SelColor& c : Settings::selColors())
+        if (c.id == id)
+            s.setSelColor(c);
+}
+
+void PanelModel::applySelColor()
+{
+    QPalette palette = QGuiApplication::palette();
+    const QColor now = selPreview();
+    if (palette.color(QPalette::Highlight) == now)
+        return;
+    palette.setColor(QPalette::Highlight, now);
+    // The colours on offer are light: selected text stays dark on them.
+    palette.setColor(QPalette::HighlightedText, s.selColor().id == "Auto" ? autoText_ : QColor(0x0B, 0x0B, 0x0C));
+    QGuiApplication::setPalette(palette);
 }
 
 QVariantMap PanelModel::texts()
@@ -180,6 +221,8 @@ void PanelModel::shown()
         trusted_ = now;
         emit trustedChanged();
     }
+    // A colour chosen elsewhere meanwhile shows as soon as the panel is seen again.
+    emit selColorChanged();
 }
 
 bool PanelModel::tileAvailable(int index) const

@@ -3,6 +3,7 @@
 #include "core/Scheduler.h"
 #include "settings/Settings.h"
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -35,6 +36,13 @@ class PanelModel : public QObject {
     Q_PROPERTY(QString dimText READ dimText NOTIFY dimTextChanged)
     Q_PROPERTY(QString zoomText READ zoomText NOTIFY zoomTextChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // The selection colours: {id, name, color} in table order, the current choice and the colour
+    // "Auto" stands for (the desktop's own highlight).
+    Q_PROPERTY(QVariantList selColors READ selColors CONSTANT)
+    Q_PROPERTY(QString selColor READ selColorId NOTIFY selColorChanged)
+    Q_PROPERTY(QString selColorName READ selColorName NOTIFY selColorChanged)
+    Q_PROPERTY(QColor selPreview READ selPreview NOTIFY selColorChanged)
+    Q_PROPERTY(QColor autoColor READ autoColor CONSTANT)
 
 public:
     // The operations of other tools that the panel starts. An empty one is a tool the program
@@ -112,6 +120,13 @@ public:
     Q_INVOKABLE void quit();
     Q_INVOKABLE void setLogin(bool on) { s.setLogin(on); }
 
+    QVariantList selColors() const;
+    QString selColorId() const { return s.selColor().id; }
+    QString selColorName() const { return s.selColor().name; }
+    QColor selPreview() const;
+    QColor autoColor() const { return autoColor_; }
+    Q_INVOKABLE void chooseSelColor(const QString& id);
+
     Settings& s;
 
 signals:
@@ -122,17 +137,22 @@ signals:
     void spotRadiusTextChanged();
     void dimTextChanged();
     void zoomTextChanged();
+    void selColorChanged();
 
 private:
     void close();
     // Closes the popover at once and starts `tool` a moment later.
     void startLater(const std::function<void()>& tool);
     bool readTrust() const;
+    // The program's own text selection follows the chosen colour.
+    void applySelColor();
 
     Scheduler& scheduler_;
     Actions actions_;
     int tab_ = 0;
     bool trusted_ = true;
+    QColor autoColor_;
+    QColor autoText_;
 };
 
 } // namespace brixol

@@ -20,6 +20,7 @@
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
+#include "platform/SelectionColor.h"
 #include "platform/Sounds.h"
 #include "platform/StackWatch.h"
 #include "platform/StatusItem.h"
@@ -59,10 +60,11 @@ struct Platform {
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
     std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
-    std::unique_ptr<KeyboardLayouts> keyboardLayouts;
-    std::unique_ptr<Translator> translator;
     std::unique_ptr<CaptureExclusion> captureExclusion;
     std::unique_ptr<FileReveal> fileReveal;
+    std::unique_ptr<KeyboardLayouts> keyboardLayouts;
+    std::unique_ptr<Translator> translator; // none on Linux: the translation card says so
+    std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
 };
 
 } // namespace brixol

@@ -14,12 +14,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <chrono>
+#include <memory>
 
 namespace brixol {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcPanel, "brixol.shell")
+// When the popover's first frame after opening is on screen (wall clock, for the benchmark).
+Q_LOGGING_CATEGORY(lcPanelTiming, "brixol.panel.timing")
 
 // Distance kept between the popover and the tray icon, and between the popover and the edges of
 // the screen.
@@ -192,6 +196,15 @@ void AppDelegate::showPanel()
     if (panelModel)
         panelModel->shown();
     placePopover();
+    if (lcPanelTiming().isInfoEnabled()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(popover.get(), &QQuickWindow::frameSwapped, this, [once] {
+            disconnect(*once);
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            qCInfo(lcPanelTiming, "popover first frame at %lld us", static_cast<long long>(us.count()));
+        });
+    }
     popover->orderFront();
     popover->makeKey();
     // A button already down when the popover opens (the click that opened it) is not a click

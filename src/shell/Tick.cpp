@@ -187,6 +187,15 @@ void AppDelegate::presentZoom(const OverlayPair* zooming)
         }
         return;
     }
+    if (!magnifier->frame()) {
+        // The stream of this screen (just moved here, or starting) has sent nothing: the window
+        // would show the last screen's picture. It waits hidden, and the first frame comes to the
+        // program; the stream draws into the window again once it shows.
+        if (zoomWindow && zoomWindow->isVisible())
+            zoomWindow->hide();
+        magnifier->presentInto(0);
+        return;
+    }
     if (!zoomWindow) {
         zoomWindow = std::make_unique<ZoomWindow>();
         platform.windows->add(zoomWindow.get(), overlayLevel - 1);

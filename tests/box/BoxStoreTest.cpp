@@ -4,6 +4,9 @@
 
 #include <QMimeData>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +327,21 @@ TEST_F(BoxStoreOps, ExpiryDropsOldUnpinnedEntriesWithTheirFiles)
     fp.wallClock->t += 3600;
     fp.scheduler->advance(BoxStore::expiryInterval);
     EXPECT_EQ(describe(s.items()), QStringList{"text:old pinned"});
+}
+
+TEST_F(BoxStoreOps, AnUnusableKeepTimeMeansTheDefaultHour)
+{
+    for (const double hours : {-1.0, -0.01, -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        settings.setKeepHours(hours);
+        BoxStore& s = make();
+        s.clearAll();
+        s.addText("old");
+        fp.wallClock->t += 30 * 60;
+        s.addText("recent");
+        fp.wallClock->t += 40 * 60; // 70 and 40 minutes old
+        s.start();
+        EXPECT_EQ(describe(s.items()), QStringList{"text:recent"}) << hours;
+    }
 }
 
 TEST_F(BoxStoreOps, CopyingBackMovesToTopAndIsNotRecordedAgain)

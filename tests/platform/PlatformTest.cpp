@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace brixol;
 
@@ -83,6 +86,50 @@ TEST(JsonDefaults, AnUnreadableFileIsSetAsideNotOverwritten)
         EXPECT_EQ(kept.readAll(), bad);
         EXPECT_FALSE(JsonDefaults(path).value("enabled").toBool(true));
     }
+}
+
+TEST(JsonDefaults, OnlyASmallRegularFileIsReadAndAnythingElseIsSetAsideWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("elsewhere.json");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"zoom": 3})");
+    }
+    const QByteArray big = "{\"zoom\": 3" + QByteArray(JsonDefaults::maxFileSize, ' ') + "}";
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool readable;
+    } cases[] = {
+        {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, false},
+        {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }, false},
+        {"a link to /dev/urandom", [](const QString& p) { return QFile::link("/dev/urandom", p); }, false},
+        {"a folder", [](const QString& p) { return QDir().mkdir(p); }, false},
+        {"over 1 MiB",
+         [&](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.write(big) == big.size();
+         },
+         false},
+        {"a link to a small file", [&](const QString& p) { return QFile::link(good, p); }, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        const QString path = home.filePath("brixol.json");
+        ASSERT_TRUE(c.make(path)) << c.name;
+        JsonDefaults d(path);
+        EXPECT_EQ(d.value("zoom").toDouble(), c.readable ? 3.0 : 0.0) << c.name;
+        if (c.readable)
+            continue;
+        EXPECT_EQ(QDir(home.path()).entryList({"brixol.json.unreadable-*"}, QDir::AllEntries | QDir::System).size(), 1)
+            << c.name << ": set aside, not removed";
+        d.setValue("zoom", 2);
+        ASSERT_TRUE(d.flush()) << c.name;
+        EXPECT_EQ(JsonDefaults(path).value("zoom").toDouble(), 2.0) << c.name << ": a fresh file in its place";
+    }
+    EXPECT_EQ(JsonDefaults(good).value("zoom").toDouble(), 3.0) << "the link's target is left as it was";
 }
 
 TEST(XdgLoginItem, ExecIsQuotedAndEscaped)
@@ -276,6 +323,9 @@ TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
     EXPECT_EQ(list[1].name, "teams-for-linux");
     EXPECT_EQ(list[2].pid, 100);
     EXPECT_FALSE(ProcScan("/proc").running().isEmpty());
+    EXPECT_TRUE(ProcScan(proc.path(), ::getuid() + 1).running().isEmpty()) << "another user's processes";
+    for (const ProcessInfo& p : ProcScan("/proc", ::getuid() + 12345).running())
+        ADD_FAILURE() << "process " << p.pid << " of nobody we know";
 }
 
 TEST(ButtonWatch, EachListenerHearsEveryPressUntilItsOwnSubscriptionEnds)

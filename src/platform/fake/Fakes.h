@@ -579,6 +579,24 @@ public:
     std::map<QWindow*, QRegion> regions;
 };
 
+// Answers what the test sets; the windows asked about are recorded.
+class FakeCaptureExclusion final : public CaptureExclusion {
+public:
+    bool exclude(QWindow& window) override
+    {
+        asked.push_back(&window);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<QWindow*> asked;
+};
+
+class FakeFileReveal final : public FileReveal {
+public:
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
+};
+
 // Offline key maps compiled from names with the system's rules ("us,ara"); none until load().
 // Selections are recorded.
 class FakeKeyboardLayouts final : public KeyboardLayouts {
@@ -606,22 +624,23 @@ public:
     int reads = 0;
 };
 
-// Answers what the test sets; the windows asked about are recorded.
-class FakeCaptureExclusion final : public CaptureExclusion {
+// The selection colour kept in memory; `writable` false plays a style sheet that cannot be written.
+class FakeSelectionColor final : public SelectionColor {
 public:
-    bool exclude(QWindow& window) override
+    std::optional<QString> value() const override { return stored; }
+    bool setValue(const std::optional<QString>& v, const QColor& c) override
     {
-        asked.push_back(&window);
-        return answer;
+        ++writes;
+        if (!writable)
+            return false;
+        stored = v;
+        color = c;
+        return true;
     }
-    bool answer = false;
-    std::vector<QWindow*> asked;
-};
-
-class FakeFileReveal final : public FileReveal {
-public:
-    void reveal(const QString& path) override { revealed.push_back(path); }
-    std::vector<QString> revealed;
+    std::optional<QString> stored;
+    QColor color;
+    bool writable = true;
+    int writes = 0;
 };
 
 // A translator whose answers the test gives: requests wait in `requests` until finish().
@@ -699,10 +718,11 @@ struct FakePlatform {
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
         keyPoster = own<FakeKeyPoster>(platform.keyPoster);
-        keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
-        translator = own<FakeTranslator>(platform.translator);
         captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
         fileReveal = own<FakeFileReveal>(platform.fileReveal);
+        keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
+        translator = own<FakeTranslator>(platform.translator);
+        selectionColor = own<FakeSelectionColor>(platform.selectionColor);
     }
 
     Platform platform;
@@ -730,10 +750,11 @@ struct FakePlatform {
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
     FakeKeyPoster* keyPoster;
-    FakeKeyboardLayouts* keyboardLayouts;
-    FakeTranslator* translator;
     FakeCaptureExclusion* captureExclusion;
     FakeFileReveal* fileReveal;
+    FakeKeyboardLayouts* keyboardLayouts;
+    FakeTranslator* translator;
+    FakeSelectionColor* selectionColor;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

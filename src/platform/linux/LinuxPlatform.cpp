@@ -2,6 +2,7 @@
 
 #include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
+#include "platform/linux/GtkCssSelectionColor.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
@@ -90,10 +91,11 @@ Platform makeLinuxPlatform()
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
     p.keyPoster = std::make_unique<XTestKeyPoster>();
-    p.keyboardLayouts = std::make_unique<XkbLayouts>();
-    p.translator = std::make_unique<NoTranslator>();
     p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     p.fileReveal = std::make_unique<DBusFileReveal>();
+    p.keyboardLayouts = std::make_unique<XkbLayouts>();
+    p.translator = std::make_unique<NoTranslator>();
+    p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
     return p;
 }
 
