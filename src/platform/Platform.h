@@ -63,8 +63,8 @@ struct Platform {
     std::unique_ptr<CaptureExclusion> captureExclusion;
     std::unique_ptr<FileReveal> fileReveal;
     std::unique_ptr<KeyboardLayouts> keyboardLayouts;
-    std::unique_ptr<Translator> translator; // none on Linux: the translation card says so
     std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
+    std::unique_ptr<Translator> translator;
 };
 
 } // namespace brixol

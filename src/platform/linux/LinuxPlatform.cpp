@@ -94,8 +94,8 @@ Platform makeLinuxPlatform()
     p.captureExclusion = std::make_unique<X11CaptureExclusion>();
     p.fileReveal = std::make_unique<DBusFileReveal>();
     p.keyboardLayouts = std::make_unique<XkbLayouts>();
-    p.translator = std::make_unique<NoTranslator>();
     p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
+    p.translator = std::make_unique<NoTranslator>();
     return p;
 }
 
