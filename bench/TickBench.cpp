@@ -88,6 +88,43 @@ void BM_TickAndRender(benchmark::State& state)
 }
 BENCHMARK(BM_TickAndRender)->Unit(benchmark::kMicrosecond);
 
+// The modifier-key gestures' share of a tick: idle (no modifier held), and with Shift held alone
+// (both Shift machines running, the key map read once a tick through the fake). The hold is let
+// go every 40 ticks, so it never fires and stays in progress.
+void BM_Gestures(benchmark::State& state)
+{
+    Scene scene;
+    const bool holding = state.range(0) != 0;
+    InputSnapshot input;
+    input.pointer = {960, 540};
+    input.keys.set(50);
+    int step = 0;
+    for (auto _ : state) {
+        scene.fake.clock->t += 1.0 / 120;
+        input.modifiers = holding && ++step % 40 != 0 ? InputSnapshot::Shift : 0;
+        scene.delegate.runGestures(scene.fake.clock->t, input);
+        benchmark::DoNotOptimize(scene.delegate.gestures);
+    }
+    state.counters["key_map_reads_per_tick"] = benchmark::Counter(
+        double(scene.fake.input->keyMapReads) / double(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+}
+BENCHMARK(BM_Gestures)->Arg(0)->Arg(1)->ArgNames({"hold"})->Unit(benchmark::kNanosecond);
+
+// The whole tick with Shift held alone, beside BM_Tick.
+void BM_TickHoldingShift(benchmark::State& state)
+{
+    Scene scene;
+    scene.fake.input->state.keys.set(50);
+    for (int i = 0; i < 240; ++i)
+        scene.tick();
+    int step = 0;
+    for (auto _ : state) {
+        scene.fake.input->state.modifiers = ++step % 40 != 0 ? InputSnapshot::Shift : 0;
+        scene.tick();
+    }
+}
+BENCHMARK(BM_TickHoldingShift)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)

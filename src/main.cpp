@@ -1,14 +1,21 @@
 // The program's entry: check the session, build the Linux platform and the shell, run.
 
+#include "box/BoxController.h"
+#include "box/BoxPanel.h"
 #include "box/BoxStore.h"
+#include "hub/Hub.h"
 #include "overlay/KeyHudPanel.h"
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SingleInstance.h"
+#include "platform/linux/TimerfdTick.h"
 #include "platform/linux/X11Session.h"
+#include "prompter/Prompter.h"
+#include "prompter/PrompterPanel.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "text/TextTools.h"
 #include "ui/ViewEngine.h"
 
 #include <QApplication>
@@ -92,6 +99,7 @@ int main(int argc, char* argv[])
 
     brixol::Platform platform = brixol::makeLinuxPlatform();
     brixol::Settings& settings = brixol::Settings::install(*platform.defaults, *platform.loginItem);
+    settings.useSystemPreferences(platform.selectionColor.get(), platform.screenshotDefaults.get());
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     brixol::BoxStore& box =
         brixol::BoxStore::install(platform, settings,
@@ -103,11 +111,71 @@ int main(int argc, char* argv[])
     });
     brixol::Magnifier magnifier(*platform.capture);
     brixol::AppDelegate::Tools tools;
-    tools.startBox = [&box] { box.start(); };
+    brixol::TextTools& text = brixol::TextTools::install(platform, &views, [&box](double s) { box.pause(s); });
+    tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
+        text.show(symbol, title, subtitle);
+    };
+    tools.clearBox = [&box] { box.clearAll(); };
+    tools.quit = [] { QApplication::quit(); };
+    brixol::TimerfdTick prompterTick;
+    brixol::Prompter prompter(platform, settings, prompterTick, [&](brixol::PrompterModel& m, brixol::Prompter& c) {
+        return std::make_unique<brixol::PrompterPanel>(*platform.windows, &views, *platform.inputRegion, m, c);
+    });
+    tools.showPrompter = [&prompter] { prompter.show(); };
+    tools.togglePrompter = [&prompter] { prompter.toggle(); };
+    // The box's controller is made at its step of the start-up, when the shell exists.
+    std::unique_ptr<brixol::BoxController> boxController;
+    tools.startBox = [&] {
+        const brixol::AppDelegate::Tools& hooks = brixol::appController->tools;
+        brixol::BoxController::Hooks boxHooks;
+        if (hooks.notice)
+            boxHooks.notice = hooks.notice;
+        if (hooks.copyTextFromImage)
+            boxHooks.copyTextFromImage = hooks.copyTextFromImage;
+        boxController = std::make_unique<brixol::BoxController>(
+            brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
+                                            platform.buttonWatch.get(), *platform.fileReveal, box, settings},
+            std::move(boxHooks),
+            [&](brixol::BoxController& c) {
+                return std::make_unique<brixol::BoxPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
+            },
+            [&](brixol::BoxController& c) {
+                return std::make_unique<brixol::ToastPanel>(*platform.windows, &views, platform.inputRegion.get(), c);
+            });
+        box.start();
+    };
+    tools.showBox = [&] {
+        if (boxController)
+            boxController->show();
+    };
+    tools.hideBox = [&] {
+        if (boxController)
+            boxController->hide();
+    };
+    tools.toggleBox = [&] {
+        if (boxController)
+            boxController->toggle();
+    };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     delegate.keystrokes = &keystrokes;
     delegate.magnifier = &magnifier;
     delegate.views = &views;
+    // The command hub reaches every tool through the shell's hooks, looked up when it runs one, so
+    // a tool wired later is reached too.
+    auto hook = [&delegate](std::function<void()> brixol::AppDelegate::Tools::*member) {
+        return [&delegate, member] {
+            if (const auto& f = delegate.tools.*member)
+                f();
+        };
+    };
+    brixol::Hub hub(platform, settings, &views,
+                    {[&delegate] { delegate.hidePanel(); }, hook(&brixol::AppDelegate::Tools::hideBox),
+                     hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
+                     hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
+                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+    delegate.tools.showHub = [&hub] { hub.show(); };
+    delegate.tools.toggleHub = [&hub] { hub.toggle(); };
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();

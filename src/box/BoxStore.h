@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box/BoxItem.h"
+#include "box/ThumbnailCache.h"
 #include "core/Scheduler.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
@@ -150,7 +151,10 @@ public:
     void deleteItem(const BoxItem& item);
     void removeFile(const BoxItem& item);
     void clearAll();
+    // The entry's thumbnail when it is cached; otherwise null, and its decoding starts off the GUI
+    // thread (`thumbnailReady` follows).
     QImage thumbnail(const BoxItem& item);
+    ThumbnailCache& thumbnails() { return thumbs_; }
     // Data for dragging the entry out (the caller owns it); empty when there is nothing to drag.
     QMimeData* provider(const BoxItem& item) const;
     // The entry's file inside the box folder; none without a file or for a name the store would
@@ -169,6 +173,7 @@ public:
 signals:
     // A screenshot was imported ("brixol.boxShotSaved").
     void shotSaved(const brixol::BoxItem& item);
+    void thumbnailReady(const QUuid& id);
 
 private:
     struct RecentImage {
@@ -203,7 +208,7 @@ private:
     BoxItems items_;
     std::uint64_t lastChange_;
     std::optional<std::uint64_t> ignoreChange_;
-    QHash<QUuid, QImage> thumbs_;
+    ThumbnailCache thumbs_;
     const double launched_;
     double pausedUntil_ = -1e300;
     QString watchedDir_;

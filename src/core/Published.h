@@ -26,6 +26,9 @@ public:
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { reset(); }
 
+    // Whether there is anything to cancel.
+    explicit operator bool() const { return bool(cancel_); }
+
     void reset()
     {
         if (cancel_)

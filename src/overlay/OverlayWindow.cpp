@@ -1,6 +1,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "overlay/OverlayView.h"
+#include "ui/KeyHolders.h"
 
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -47,20 +48,26 @@ bool OverlayWindow::makeKey()
     if (!isVisible())
         return false;
     // A grab is the client's, not the window's: taking it here moves it from another overlay.
-    if (!setKeyboardGrabEnabled(true)) {
+    if (!KeyHolders::shared().take(*this)) {
         qCWarning(lcOverlayWindow) << "could not grab the keyboard: drawing keys will not work";
         return false;
     }
+    if (keyWindow_ && keyWindow_ != this)
+        KeyHolders::shared().resign(*keyWindow_);
     keyWindow_ = this;
     return true;
 }
 
 void OverlayWindow::resignKey()
 {
-    if (!isKey())
-        return;
-    keyWindow_ = nullptr;
-    setKeyboardGrabEnabled(false);
+    if (keyWindow_ == this)
+        keyWindow_ = nullptr;
+    KeyHolders::shared().resign(*this);
+}
+
+bool OverlayWindow::isKey() const
+{
+    return KeyHolders::shared().holds(*this);
 }
 
 void OverlayWindow::hideEvent(QHideEvent* event)
@@ -108,8 +115,7 @@ void OverlayWindow::setInputTransparent(bool transparent)
 
 OverlayWindow::~OverlayWindow()
 {
-    if (keyWindow_ == this)
-        keyWindow_ = nullptr;
+    resignKey();
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent*)

@@ -33,11 +33,12 @@ public:
     void updateCursor();
 
     // Key events reach the view while the window is key. X gives an override-redirect window no
-    // focus, so the window grabs the keyboard instead; the window that had the focus keeps it and
-    // gets the keys back when the window resigns (or hides). One overlay is key at a time.
+    // focus, so the window grabs the keyboard instead, as one of the program's keyboard holders;
+    // the window that had the focus keeps it and gets the keys back when the last holder resigns
+    // (or hides). One overlay is key at a time.
     bool makeKey();
     void resignKey();
-    bool isKey() const { return keyWindow_ == this; }
+    bool isKey() const;
 
     // A position in the window (Qt: pixels of the logical size, y down from the top edge) as a
     // point of the view (y up from the bottom edge).

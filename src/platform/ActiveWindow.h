@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +19,13 @@ public:
     // Asks the window manager to activate `window`. A window closed meanwhile is no error: the
     // request is dropped.
     virtual void activate(Id window) = 0;
+    // The class part of the window's WM_CLASS ("XTerm"), as the program set it; none when it
+    // cannot be read.
+    virtual std::optional<QString> windowClass(Id window)
+    {
+        (void)window;
+        return std::nullopt;
+    }
 };
 
 } // namespace brixol

@@ -10,7 +10,8 @@ namespace brixol {
 
 // What the pointer, the mouse buttons and the keyboard are doing right now.
 struct InputSnapshot {
-    enum Modifier : std::uint8_t { Shift = 1, Control = 2, Alt = 4, Super = 8 };
+    // Other: a modifier that is none of the four, such as AltGr (X's Mod3 and Mod5).
+    enum Modifier : std::uint8_t { Shift = 1, Control = 2, Alt = 4, Super = 8, Other = 16 };
 
     Point pointer; // global points, y upwards
     bool left = false;
@@ -36,6 +37,17 @@ public:
     // device, wherever it goes (grabs included); a later call replaces it, an empty one stops
     // watching. False when the desktop cannot tell: then nobody may wait for it.
     virtual bool watchActivity(std::function<void()> onActivity) = 0;
+
+    // The X key codes held down now, read on their own when a gesture needs them.
+    virtual std::bitset<256> keyMap() { return poll(true).keys; }
+
+    // Every key code the keyboard mapping binds to Shift_L or Shift_R, and to Control_L or
+    // Control_R; read again after the mapping changes (another layout, xmodmap).
+    struct ModifierKeys {
+        std::bitset<256> shift;
+        std::bitset<256> control;
+    };
+    virtual ModifierKeys modifierKeys() = 0;
 };
 
 } // namespace brixol

@@ -5,7 +5,9 @@ namespace brixol {
 // The program's own entry among the programs started at login.
 class LoginItem {
 public:
-    enum class Status { NotRegistered, Enabled, RequiresApproval, NotFound };
+    // Disabled: the entry is there but the user switched it off in the desktop's own start-up
+    // settings; only the user's own switch in the panel turns it on again.
+    enum class Status { NotRegistered, Enabled, RequiresApproval, NotFound, Disabled };
 
     virtual ~LoginItem() = default;
     virtual Status status() const = 0;

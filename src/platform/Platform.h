@@ -6,15 +6,20 @@
 #include "platform/Alerts.h"
 #include "platform/Appearance.h"
 #include "platform/ButtonWatch.h"
+#include "platform/CaptureExclusion.h"
 #include "platform/Clipboard.h"
 #include "platform/DirectoryWatch.h"
+#include "platform/FileReveal.h"
 #include "platform/InputPoll.h"
 #include "platform/InputRegion.h"
 #include "platform/KeyMonitor.h"
+#include "platform/KeyPoster.h"
+#include "platform/KeyboardLayouts.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
 #include "platform/Screens.h"
+#include "platform/SelectionColor.h"
 #include "platform/Sounds.h"
 #include "platform/StackWatch.h"
 #include "platform/StatusItem.h"
@@ -53,6 +58,11 @@ struct Platform {
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses
     std::unique_ptr<ActiveWindow> activeWindow;
     std::unique_ptr<InputRegion> inputRegion;
+    std::unique_ptr<KeyPoster> keyPoster; // copy, paste and select-to-line-start keystrokes
+    std::unique_ptr<CaptureExclusion> captureExclusion;
+    std::unique_ptr<FileReveal> fileReveal;
+    std::unique_ptr<KeyboardLayouts> keyboardLayouts;
+    std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
 };
 
 } // namespace brixol

@@ -2,6 +2,7 @@
 
 #include "core/Published.h"
 #include "platform/LoginItem.h"
+#include "platform/SelectionColor.h"
 #include "platform/UserDefaults.h"
 #include "settings/Tokens.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace brixol {
 
@@ -70,6 +72,39 @@ public:
     // The login item (launch at login).
     void refreshLogin();
     void setLogin(bool on);
+
+    // ---- System preferences shown with the settings (SystemPreferences.cpp) ----
+    // The desktop's text-selection colour and the screenshot tool's thumbnail, kept by services
+    // of the desktop; without them the colour reads as "Auto" and nothing is written.
+    void useSystemPreferences(SelectionColor* selection, UserDefaults* screenshotDomain);
+
+    // One choice of selection colour; equal when all five fields are.
+    struct SelColor {
+        QString id;
+        QString name;
+        double r;
+        double g;
+        double b;
+        QColor color() const;
+        bool operator==(const SelColor&) const = default;
+    };
+    // The nine choices, "Auto" first.
+    static const std::vector<SelColor>& selColors();
+    // The choice the desktop uses now, read at every access.
+    SelColor selColor() const;
+    void setSelColor(const SelColor& c);
+    // The choice a stored value string stands for, and the value string stored for a choice
+    // (none for "Auto").
+    static SelColor selColorFor(const std::optional<QString>& stored);
+    static std::optional<QString> selColorValue(const SelColor& c);
+    // The entry of `table` nearest to r, g, b by the sum of the differences; on a tie the earlier.
+    static const SelColor& nearestSelColor(double r, double g, double b, const std::vector<SelColor>& table);
+
+    // Whether the screenshot tool's floating thumbnail is off. Only kept: no screenshot tool of
+    // this desktop reads it.
+    bool macThumbnailOff() const;
+    void setMacThumbnailOff(bool off);
+    // ---- end of the system preferences ----
 
     bool enabled() const { return enabled_.value(); }
     void setEnabled(bool v);
@@ -226,6 +261,8 @@ signals:
     void zoomOnChanged();
     void toolChanged();
     void loginEnabledChanged();
+    void selColorChanged();
+    void macThumbnailOffChanged();
 
 private:
     void load();
@@ -234,6 +271,8 @@ private:
 
     UserDefaults& d_;
     LoginItem& loginItem_;
+    SelectionColor* selection_ = nullptr;
+    UserDefaults* screenshotDomain_ = nullptr;
 
     Published<bool> enabled_{true};
     Published<bool> ring_{true};

@@ -3,6 +3,7 @@
 #include "core/Observe.h"
 #include "overlay/DrawToolbarModel.h"
 #include "overlay/OverlayWindow.h"
+#include "panel/PanelModel.h"
 #include "settings/Ink.h"
 #include "shell/StatusIcon.h"
 
@@ -64,7 +65,9 @@ void AppDelegate::registerLogin()
     if (s.d().boolValue("loginOff"))
         return;
     LoginItem& login = *platform.loginItem;
-    if (login.status() == LoginItem::Status::Enabled)
+    // An entry the user switched off in the desktop's own settings stays off.
+    const LoginItem::Status status = login.status();
+    if (status == LoginItem::Status::Enabled || status == LoginItem::Status::Disabled)
         return;
     login.registerItem(); // a refusal is not reported: refreshLogin() shows the real state
     s.refreshLogin();
@@ -158,6 +161,7 @@ void AppDelegate::buildOverlays()
         if (qtScreen != qtScreens.end()) {
             window = std::make_shared<OverlayWindow>(*qtScreen, view, *platform.clock);
             window->setInputTransparent(!s.drawing());
+            window->updateCursor();
             platform.windows->add(window.get(), overlayLevel);
             window->show();
             platform.windows->raise(window.get());
@@ -189,17 +193,23 @@ void AppDelegate::scheduleFirstRunActions()
                 showPanel();
         });
     }
-    // Both keys are set before anything shows, so neither repeats even if the program quits early.
+    // Each key is set when what it stands for has actually shown: a hint that never appeared
+    // (no notice hook yet, no popover) comes again at the next start.
     if (!d.boolValue("hubIntroduced")) {
-        d.setValue("hubIntroduced", true);
         sched.after(1.2, this, [this] {
-            call(tools.notice, QString("command"), QString("جديد: اضغط ⌃ مطوّلاً"),
-                 QString("مركز الأوامر: كل أدوات بريكسول بحرف واحد"));
+            if (!tools.notice)
+                return;
+            tools.notice(QString("command"), QString("جديد: اضغط ⌃ مطوّلاً"),
+                         QString("مركز الأوامر: كل أدوات بريكسول بحرف واحد"));
+            s.d().setValue("hubIntroduced", true);
         });
     }
     if (!d.boolValue("welcomed")) {
-        d.setValue("welcomed", true);
-        sched.after(0.6, this, [this] { showPanel(); });
+        sched.after(0.6, this, [this] {
+            showPanel();
+            if (panelShown())
+                s.d().setValue("welcomed", true);
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "overlay/ZoomStream.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "shell/Gestures.h"
 #include "ui/Panels.h"
 
 #include <QObject>
@@ -18,6 +19,7 @@
 namespace brixol {
 
 class DrawToolbarModel;
+class PanelModel;
 class OverlayWindow;
 class ZoomWindow;
 
@@ -50,6 +52,9 @@ public:
         std::function<void()> toggleHub;
         std::function<void()> togglePrompter;
         std::function<void()> toggleStage;
+        // The settings panel: clearing the box's unpinned items, and ending the program.
+        std::function<void()> clearBox;
+        std::function<void()> quit;
         // Text tools: the text of a dragged screen region, the layout correction of the text
         // before the caret, and the text of a stored image.
         std::function<void()> ocr;
@@ -119,6 +124,10 @@ public:
     std::uint32_t seenLeftPresses = 0;
     std::uint32_t seenRightPresses = 0;
 
+    // The modifier-key gestures, run by the tick after the zoom spring (Gestures.cpp).
+    void runGestures(double now, const InputSnapshot& input);
+    Gestures gestures;
+
     // ---- The status item's popover, the drawing toolbar and drawing mode (Panel.cpp) ----
 
     // The popover and the toolbar panel; built once by start-up, hidden.
@@ -138,13 +147,16 @@ public:
     QQmlEngine* views = nullptr; // the shared view engine, set by the entry before start-up
     std::unique_ptr<DrawToolbarModel> toolbarModel;
     std::unique_ptr<FloatingPanel> toolbar;
+    std::unique_ptr<PanelModel> panelModel; // what the popover shows; outlives its view
     std::unique_ptr<KeyPanel> popover;
 
 private:
     void closeOnPressAt(Point pointer);
+    void placePopover();
     void fitToolbarInput();
 
     bool popoverButtonsHeld_ = false;
+    Subscription popoverClicks_; // presses anywhere, while the popover is open
     double popoverClosedByPressAt_ = -1e9;
 
     // ---- end of the popover and drawing-mode block ----

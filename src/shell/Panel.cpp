@@ -3,20 +3,27 @@
 
 #include "overlay/DrawToolbarModel.h"
 #include "overlay/OverlayWindow.h"
+#include "panel/PanelModel.h"
 #include "shell/AppDelegate.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
+#include <chrono>
+#include <memory>
 
 namespace brixol {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcPanel, "brixol.shell")
+// When the popover's first frame after opening is on screen (wall clock, for the benchmark).
+Q_LOGGING_CATEGORY(lcPanelTiming, "brixol.panel.timing")
 
 // Distance kept between the popover and the tray icon, and between the popover and the edges of
 // the screen.
@@ -53,6 +60,27 @@ void load(ToolPanel& panel, const QString& title, const QUrl& source, const QVar
         qCWarning(lcPanel) << title << "did not load:" << panel.errors();
 }
 
+// Esc closes the popover once nothing inside it took the key (an open list closes first).
+class EscCloses final : public QObject {
+public:
+    EscCloses(QWindow* window, std::function<void()> close) : QObject(window), close_(std::move(close)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        event->setAccepted(false);
+        watched->event(event); // delivered to the items first
+        if (!event->isAccepted())
+            close_();
+        return true;
+    }
+
+private:
+    std::function<void()> close_;
+};
+
 double clampTo(double v, double lo, double hi)
 {
     return hi < lo ? lo : std::clamp(v, lo, hi);
@@ -64,9 +92,30 @@ void AppDelegate::buildPanels()
 {
     WindowStack& stack = *platform.windows;
 
-    // The settings panel's frame; its content arrives with the panel itself.
+    // The settings panel, built once: it keeps its tab while closed and opens without delay.
+    PanelModel::Actions actions;
+    actions.close = [this] { hidePanel(); };
+    actions.showPrompter = tools.showPrompter;
+    actions.toggleStage = tools.toggleStage;
+    actions.ocr = tools.ocr;
+    actions.showBox = tools.showBox;
+    actions.clearBox = tools.clearBox;
+    if (keystrokes) {
+        actions.trusted = [this] { return keystrokes->trusted(); };
+        actions.askTrust = [this] { keystrokes->requestTrust(); };
+    }
+    actions.quit = tools.quit;
+    panelModel = std::make_unique<PanelModel>(s, *platform.scheduler, std::move(actions));
     popover = std::make_unique<KeyPanel>(stack, views);
-    load(*popover, "brixol panel", QUrl("qrc:/qml/shell/PanelFrame.qml"));
+    load(*popover, "brixol panel", QUrl("qrc:/qml/panel/PanelView.qml"),
+         {{"m", QVariant::fromValue(static_cast<QObject*>(panelModel.get()))}});
+    // The paused banner comes and goes while the popover is open: the window follows its size.
+    if (QQuickItem* root = popover->rootObject())
+        connect(root, &QQuickItem::implicitHeightChanged, this, [this] {
+            if (panelShown())
+                placePopover();
+        });
+    popover->installEventFilter(new EscCloses(popover.get(), [this] { hidePanel(); }));
 
     toolbarModel = std::make_unique<DrawToolbarModel>(s);
     toolbarModel->onUndo = [this] { undo(); };
@@ -144,29 +193,54 @@ void AppDelegate::showPanel()
     // elsewhere.
     s.refreshLogin();
 
-    std::optional<Rect> icon;
-    if (const std::optional<QRect> r = platform.statusItem->geometry())
-        icon = ToolPanel::fromX(*r, primaryGeometry());
-    const Rect frame =
-        popoverFrame(fittingSize(*popover), icon, platform.screens->screens(), platform.input->poll().pointer);
-    qCDebug(lcPanel) << "popover opens at" << frame.x << frame.y << "icon" << (icon ? icon->x : -1)
-                     << (icon ? icon->y : -1);
-    popover->setFrame(frame);
+    if (panelModel)
+        panelModel->shown();
+    placePopover();
+    if (lcPanelTiming().isInfoEnabled()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(popover.get(), &QQuickWindow::frameSwapped, this, [once] {
+            disconnect(*once);
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            qCInfo(lcPanelTiming, "popover first frame at %lld us", static_cast<long long>(us.count()));
+        });
+    }
     popover->orderFront();
     popover->makeKey();
     // A button already down when the popover opens (the click that opened it) is not a click
     // outside it.
     popoverButtonsHeld_ = true;
-    if (platform.buttonWatch)
-        platform.buttonWatch->start([this] { closeOnPressAt(platform.input->poll().pointer); });
+    if (platform.buttonWatch && !popoverClicks_)
+        popoverClicks_ = platform.buttonWatch->listen([this](int button) {
+            if (ButtonWatch::isOutsideClickButton(button))
+                closeOnPressAt(platform.input->poll().pointer);
+        });
+}
+
+void AppDelegate::placePopover()
+{
+    std::optional<Rect> icon;
+    if (const std::optional<QRect> r = platform.statusItem->geometry())
+        icon = ToolPanel::fromX(*r, primaryGeometry());
+    const QList<ScreenInfo> screens = platform.screens->screens();
+    const Point pointer = platform.input->poll().pointer;
+    // A screen too short for the whole panel gets a shorter page area, which scrolls anyway.
+    if (QQuickItem* root = popover->rootObject()) {
+        const ScreenInfo* found = screenAt(screens, icon ? icon->center() : pointer);
+        if (found || !screens.isEmpty())
+            root->setProperty("maxHeight", (found ? *found : screens.front()).visible().height() - 2 * popoverMargin);
+    }
+    const Rect frame = popoverFrame(fittingSize(*popover), icon, screens, pointer);
+    qCDebug(lcPanel) << "popover opens at" << frame.x << frame.y << "icon" << (icon ? icon->x : -1)
+                     << (icon ? icon->y : -1);
+    popover->setFrame(frame);
 }
 
 void AppDelegate::hidePanel()
 {
     if (!panelShown())
         return;
-    if (platform.buttonWatch)
-        platform.buttonWatch->stop();
+    popoverClicks_.reset();
     popover->orderOut();
 }
 

@@ -128,6 +128,9 @@ void AppDelegate::tick()
     else
         zoomAt = zoomAt + (pointer - zoomAt) * 0.35;
 
+    // 8.
+    runGestures(now, input);
+
     // 9. The keystroke display's monitor, every 0.25 s.
     ++tickCount;
     if (tickCount % 30 == 0 && keystrokes) {
@@ -231,6 +234,15 @@ void AppDelegate::presentZoom(const OverlayPair* zooming)
             magnifier->presentInto(0);
             zoomWindow->hide();
         }
+        return;
+    }
+    if (!magnifier->frame()) {
+        // The stream of this screen (just moved here, or starting) has sent nothing: the window
+        // would show the last screen's picture. It waits hidden, and the first frame comes to the
+        // program; the stream draws into the window again once it shows.
+        if (zoomWindow && zoomWindow->isVisible())
+            zoomWindow->hide();
+        magnifier->presentInto(0);
         return;
     }
     if (!zoomWindow) {

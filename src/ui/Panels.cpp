@@ -1,5 +1,7 @@
 #include "ui/Panels.h"
 
+#include "ui/KeyHolders.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -61,23 +63,33 @@ Rect ToolPanel::fromX(const QRect& rect, const QRect& primaryGeometry)
                 double(rect.height())};
 }
 
-FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, aboveLevel, engine)
-{}
+FloatingPanel::FloatingPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, aboveLevel, engine) {}
 
 KeyPanel::KeyPanel(WindowStack& stack, QQmlEngine* engine) : ToolPanel(stack, aboveLevel, engine) {}
 
-void KeyPanel::makeKey()
+KeyPanel::~KeyPanel()
 {
-    if (!isVisible())
-        return;
-    key_ = setKeyboardGrabEnabled(true) || key_;
+    resignKey();
+}
+
+bool KeyPanel::makeKey()
+{
+    return KeyHolders::shared().take(*this);
+}
+
+void KeyPanel::resignKey()
+{
+    KeyHolders::shared().resign(*this);
+}
+
+bool KeyPanel::isKey() const
+{
+    return KeyHolders::shared().holds(*this);
 }
 
 void KeyPanel::hideEvent(QHideEvent* event)
 {
-    if (key_)
-        setKeyboardGrabEnabled(false);
-    key_ = false;
+    resignKey();
     ToolPanel::hideEvent(event);
 }
 

@@ -54,21 +54,24 @@ public:
 
 // Takes key events while it is key, although the program stays inactive: a window that the
 // window manager does not manage gets no focus, so the panel holds the keyboard while it is
-// shown and key (box, notices, teleprompter, stage, hub).
+// shown and key (box, notices, teleprompter, stage, hub). It is one of the keyboard holders:
+// when it resigns, the keyboard goes back to the holder opened before it that is still shown.
 class KeyPanel : public ToolPanel {
     Q_OBJECT
 public:
     explicit KeyPanel(WindowStack& stack, QQmlEngine* engine = nullptr);
+    ~KeyPanel() override;
     bool canBecomeKey() const override { return true; }
 
-    void makeKey();
-    bool isKey() const { return key_; }
+    // False when the panel is hidden or X refused the grab (a window just shown may not be
+    // viewable yet; another client may hold the keyboard).
+    bool makeKey();
+    // Lets the keyboard go at once, while the panel may stay on screen (fading out).
+    void resignKey();
+    bool isKey() const;
 
 protected:
     void hideEvent(QHideEvent* event) override;
-
-private:
-    bool key_ = false;
 };
 
 } // namespace brixol

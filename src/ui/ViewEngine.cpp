@@ -3,6 +3,7 @@
 #include "settings/Font_.h"
 #include "settings/Icons.h"
 #include "settings/Motion.h"
+#include "ui/Kit.h"
 
 #include <QtQml>
 
@@ -15,6 +16,7 @@ ViewEngine::ViewEngine(Settings& settings, Appearance& appearance, QObject* pare
     qmlRegisterSingletonInstance("Brixol", 1, 0, "Ink", &ink_);
     qmlRegisterSingletonInstance("Brixol", 1, 0, "Font_", new FontMaker(this));
     qmlRegisterSingletonInstance("Brixol", 1, 0, "Motion", new MotionCurves(this));
+    qmlRegisterSingletonInstance("Brixol", 1, 0, "Kit", new Kit(this));
     addImageProvider("icon", new IconProvider);
 }
 

@@ -8,7 +8,7 @@
 namespace brixol {
 
 // The one QML engine every panel shares. Views import "Brixol" for the settings store
-// (`Settings`), the palette (`Ink`), the fonts (`Font_`), the springs (`Motion`) and
+// (`Settings`), the palette (`Ink`), the fonts (`Font_`), the springs (`Motion`), the controls' rules (`Kit`) and
 // "image://icon/<symbol>?color=..." for the symbols; shared components live in qrc:/qml/.
 class ViewEngine : public QQmlEngine {
     Q_OBJECT

@@ -4,6 +4,9 @@
 
 #include <QMimeData>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -326,6 +329,21 @@ TEST_F(BoxStoreOps, ExpiryDropsOldUnpinnedEntriesWithTheirFiles)
     EXPECT_EQ(describe(s.items()), QStringList{"text:old pinned"});
 }
 
+TEST_F(BoxStoreOps, AnUnusableKeepTimeMeansTheDefaultHour)
+{
+    for (const double hours : {-1.0, -0.01, -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        settings.setKeepHours(hours);
+        BoxStore& s = make();
+        s.clearAll();
+        s.addText("old");
+        fp.wallClock->t += 30 * 60;
+        s.addText("recent");
+        fp.wallClock->t += 40 * 60; // 70 and 40 minutes old
+        s.start();
+        EXPECT_EQ(describe(s.items()), QStringList{"text:recent"}) << hours;
+    }
+}
+
 TEST_F(BoxStoreOps, CopyingBackMovesToTopAndIsNotRecordedAgain)
 {
     BoxStore& s = make();
@@ -414,11 +432,15 @@ TEST_F(BoxStoreOps, ThumbnailIsAtMost220AndCached)
     const BoxItem item = s.items().front();
     EXPECT_EQ(item.w, 1000);
     EXPECT_EQ(item.h, 500);
+    EXPECT_TRUE(s.thumbnail(item).isNull()) << "decoded off the GUI thread, not at once";
+    s.thumbnails().waitForDecodes();
     EXPECT_EQ(s.thumbnail(item).size(), QSize(220, 110));
     QFile::remove(filePath(item));
     EXPECT_EQ(s.thumbnail(item).size(), QSize(220, 110)) << "cached";
     s.addText("x");
     EXPECT_TRUE(s.thumbnail(s.items().front()).isNull());
+    s.deleteItem(item);
+    EXPECT_EQ(s.thumbnails().count(), 0) << "a deleted entry's thumbnail goes at once";
 }
 
 TEST_F(BoxStoreOps, DragProvider)

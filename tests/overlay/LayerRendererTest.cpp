@@ -10,7 +10,7 @@ using namespace brixol;
 namespace {
 
 const QColor accent(0, 122, 255);
-const QColor edge(255, 255, 255);
+const QColor edgeColour(255, 255, 255);
 
 std::shared_ptr<ShapeLayer> circle(double r, double w, double h, QColor stroke, double width)
 {
@@ -35,7 +35,7 @@ std::shared_ptr<Layer> halo(double r = 22)
     l->setShadowOpacity(0.22);
     l->setShadowRadius(6);
     l->setShadowOffset({0, -2});
-    l->addSublayer(circle(r, s, s, edge, 7));
+    l->addSublayer(circle(r, s, s, edgeColour, 7));
     l->addSublayer(circle(r, s, s, accent, 3.5));
     return l;
 }
@@ -133,8 +133,8 @@ TEST_F(Render, HaloRingColoursRadiusAndShadow)
     EXPECT_TRUE(near(at(image, 100 + 22, 50), accent)) << at(image, 122, 50).name(QColor::HexArgb).toStdString();
     EXPECT_TRUE(near(at(image, 100 - 22, 50), accent));
     EXPECT_TRUE(near(at(image, 100, 50 + 22), accent));
-    EXPECT_TRUE(near(at(image, 100 + 24, 50), edge));
-    EXPECT_TRUE(near(at(image, 100 + 19, 50), edge));
+    EXPECT_TRUE(near(at(image, 100 + 24, 50), edgeColour));
+    EXPECT_TRUE(near(at(image, 100 + 19, 50), edgeColour));
     // Inside the ring only the faint edge of its shadow.
     EXPECT_EQ(at(image, 100, 50).alpha(), 0);
     EXPECT_LT(at(image, 100 + 12, 50).alpha(), 8);

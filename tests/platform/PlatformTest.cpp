@@ -1,4 +1,5 @@
 #include "platform/WindowStack.h"
+#include "platform/fake/Fakes.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/PortalAppearance.h"
 #include "platform/linux/ProcScan.h"
@@ -6,6 +7,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/X11Session.h"
 #include "platform/linux/XdgLoginItem.h"
+#include "settings/Settings.h"
 
 #include <QDBusVariant>
 #include <QDir>
@@ -16,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace brixol;
 
@@ -83,6 +88,50 @@ TEST(JsonDefaults, AnUnreadableFileIsSetAsideNotOverwritten)
     }
 }
 
+TEST(JsonDefaults, OnlyASmallRegularFileIsReadAndAnythingElseIsSetAsideWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("elsewhere.json");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"zoom": 3})");
+    }
+    const QByteArray big = "{\"zoom\": 3" + QByteArray(JsonDefaults::maxFileSize, ' ') + "}";
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool readable;
+    } cases[] = {
+        {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }, false},
+        {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }, false},
+        {"a link to /dev/urandom", [](const QString& p) { return QFile::link("/dev/urandom", p); }, false},
+        {"a folder", [](const QString& p) { return QDir().mkdir(p); }, false},
+        {"over 1 MiB",
+         [&](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.write(big) == big.size();
+         },
+         false},
+        {"a link to a small file", [&](const QString& p) { return QFile::link(good, p); }, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        const QString path = home.filePath("brixol.json");
+        ASSERT_TRUE(c.make(path)) << c.name;
+        JsonDefaults d(path);
+        EXPECT_EQ(d.value("zoom").toDouble(), c.readable ? 3.0 : 0.0) << c.name;
+        if (c.readable)
+            continue;
+        EXPECT_EQ(QDir(home.path()).entryList({"brixol.json.unreadable-*"}, QDir::AllEntries | QDir::System).size(), 1)
+            << c.name << ": set aside, not removed";
+        d.setValue("zoom", 2);
+        ASSERT_TRUE(d.flush()) << c.name;
+        EXPECT_EQ(JsonDefaults(path).value("zoom").toDouble(), 2.0) << c.name << ": a fresh file in its place";
+    }
+    EXPECT_EQ(JsonDefaults(good).value("zoom").toDouble(), 3.0) << "the link's target is left as it was";
+}
+
 TEST(XdgLoginItem, ExecIsQuotedAndEscaped)
 {
     const std::pair<QString, QString> cases[] = {
@@ -108,17 +157,60 @@ TEST(XdgLoginItem, RegistersUnregistersAndReadsItsState)
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(text.contains("Exec=\"/opt/my apps/brixol\"\n"));
 
-    // Moved program, or switched off in the desktop's own settings: not enabled.
+    // A moved program is not enabled (a launch writes the entry again).
     EXPECT_EQ(XdgLoginItem(autostart, "/elsewhere/brixol").status(), LoginItem::Status::NotRegistered);
     f.close();
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("Hidden=true\n");
-    f.close();
-    EXPECT_EQ(item.status(), LoginItem::Status::NotRegistered);
 
     EXPECT_TRUE(item.unregisterItem());
     EXPECT_FALSE(QFile::exists(item.entryPath()));
     EXPECT_TRUE(item.unregisterItem());
+}
+
+TEST(XdgLoginItem, AnEntrySwitchedOffByTheDesktopStaysOffUntilTheUserTurnsItOn)
+{
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=\"/opt/brixol\"\n";
+    const std::pair<QByteArray, LoginItem::Status> cases[] = {
+        {entry + "Hidden=true\n", LoginItem::Status::Disabled},
+        {entry + "X-GNOME-Autostart-enabled=false\n", LoginItem::Status::Disabled},
+        {entry + "Hidden = true\n", LoginItem::Status::Disabled},
+        {entry + "X-GNOME-Autostart-enabled=true\nHidden=false\n", LoginItem::Status::Enabled},
+        {entry + "[Desktop Action x]\nHidden=true\n", LoginItem::Status::Enabled},
+        {"[Desktop Entry]\nExec=\"/elsewhere\"\nHidden=true\n", LoginItem::Status::Disabled},
+    };
+    for (const auto& [text, status] : cases) {
+        QTemporaryDir dir;
+        XdgLoginItem item(dir.path(), "/opt/brixol");
+        QFile f(item.entryPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_EQ(item.status(), status) << text.toStdString();
+        if (status != LoginItem::Status::Disabled)
+            continue;
+
+        // It reads as off; the panel's switch turns it on.
+        MemoryDefaults defaults;
+        Settings s(defaults, item);
+        EXPECT_FALSE(s.loginEnabled());
+        s.setLogin(true);
+        EXPECT_TRUE(s.loginEnabled());
+        EXPECT_EQ(item.status(), LoginItem::Status::Enabled);
+        EXPECT_FALSE(defaults.boolValue("loginOff"));
+    }
+}
+
+TEST(XdgLoginItem, ALoginStartsTheInstalledProgramOverTheBuiltOne)
+{
+    const struct {
+        const char *running, *installed, *expected;
+    } cases[] = {
+        {"/src/build/src/brixol", "/home/u/.local/bin/brixol", "/home/u/.local/bin/brixol"},
+        {"/src/build/src/brixol", "", "/src/build/src/brixol"},
+        {"/opt/brixol/bin/brixol", "/home/u/.local/bin/brixol", "/opt/brixol/bin/brixol"},
+        {"/src/build-other/brixol", "/usr/bin/brixol", "/src/build-other/brixol"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XdgLoginItem::programForLogin(c.running, "/src/build", c.installed), c.expected) << c.running;
 }
 
 TEST(Screens, QtPixelsBecomeGlobalPointsWithYUp)
@@ -231,4 +323,68 @@ TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
     EXPECT_EQ(list[1].name, "teams-for-linux");
     EXPECT_EQ(list[2].pid, 100);
     EXPECT_FALSE(ProcScan("/proc").running().isEmpty());
+    EXPECT_TRUE(ProcScan(proc.path(), ::getuid() + 1).running().isEmpty()) << "another user's processes";
+    for (const ProcessInfo& p : ProcScan("/proc", ::getuid() + 12345).running())
+        ADD_FAILURE() << "process " << p.pid << " of nobody we know";
+}
+
+TEST(ButtonWatch, EachListenerHearsEveryPressUntilItsOwnSubscriptionEnds)
+{
+    FakeButtonWatch watch;
+    std::vector<std::pair<char, int>> heard;
+    Subscription popover = watch.listen([&](int b) { heard.push_back({'p', b}); });
+    Subscription hub = watch.listen([&](int b) { heard.push_back({'h', b}); });
+    EXPECT_EQ(watch.watchCalls, 1) << "the desktop is asked once, for the first listener";
+
+    watch.press(ButtonWatch::right);
+    popover.reset();
+    watch.press(ButtonWatch::middle);
+    EXPECT_EQ(heard, (std::vector<std::pair<char, int>>{{'p', 3}, {'h', 3}, {'h', 2}}));
+    EXPECT_TRUE(watch.watching());
+    hub.reset();
+    EXPECT_FALSE(watch.watching());
+    EXPECT_EQ(watch.watchCalls, 2) << "and told once when the last one goes";
+
+    // Only the left and the right button close a panel from outside.
+    std::vector<int> closing;
+    for (int b : {1, 2, 3, 8, 9})
+        if (ButtonWatch::isOutsideClickButton(b))
+            closing.push_back(b);
+    EXPECT_EQ(closing, (std::vector<int>{1, 3}));
+}
+
+TEST(ButtonWatch, AListenerMayStopItselfOrAnotherWhileBeingTold)
+{
+    FakeButtonWatch watch;
+    int firstCalls = 0;
+    int secondCalls = 0;
+    Subscription second;
+    Subscription first = watch.listen([&](int) {
+        ++firstCalls;
+        first.reset();
+        second.reset();
+    });
+    second = watch.listen([&](int) { ++secondCalls; });
+    watch.press();
+    watch.press();
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0) << "stopped before its turn";
+    EXPECT_FALSE(watch.watching());
+}
+
+TEST(ButtonWatch, ADesktopWithoutPressesGivesAnEmptySubscription)
+{
+    FakeButtonWatch watch;
+    watch.canWatch = false;
+    Subscription s = watch.listen([](int) { FAIL(); });
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(watch.watching());
+    watch.press();
+
+    watch.canWatch = true;
+    auto outliving = std::make_unique<FakeButtonWatch>();
+    Subscription late = outliving->listen([](int) {});
+    EXPECT_TRUE(late);
+    outliving.reset();
+    late.reset(); // the watch is gone: nothing to stop, no crash
 }

@@ -1,8 +1,8 @@
 #include "shell/AppDelegate.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
-#include "ui/ViewEngine.h"
 #include "support/ToolFakes.h"
+#include "ui/ViewEngine.h"
 
 #include <QSignalSpy>
 
@@ -84,9 +84,12 @@ TEST_F(Launch, FirstLaunchShowsThePopoverThenTheHubNoticeAndTheSecondNeither)
 {
     launch();
     EXPECT_EQ(appController, delegate.get());
-    EXPECT_EQ(d.values["welcomed"], true) << "set before anything shows";
+    EXPECT_FALSE(d.values.contains("welcomed")) << "set once the popover has shown";
+    fake.scheduler->advance(1.0);
+    EXPECT_EQ(d.values["welcomed"], true);
+    EXPECT_FALSE(d.values.contains("hubIntroduced")) << "set once the notice has shown";
+    fake.scheduler->advance(1.0);
     EXPECT_EQ(d.values["hubIntroduced"], true);
-    fake.scheduler->advance(2.0);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].first, "showPanel");
     EXPECT_NEAR(calls[0].second, 0.6, 1e-9);
@@ -100,6 +103,26 @@ TEST_F(Launch, FirstLaunchShowsThePopoverThenTheHubNoticeAndTheSecondNeither)
     launch();
     fake.scheduler->advance(2.0);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Launch, AFirstRunHintThatCouldNotShowComesAgain)
+{
+    // No notice hook (the tool that shows notices is not there), no tray to open the popover at.
+    s = std::make_unique<Settings>(d, login);
+    delegate = std::make_unique<AppDelegate>(fake.platform, *s);
+    delegate->views = &views;
+    delegate->applicationDidFinishLaunching();
+    delegate->popover.reset();
+    fake.scheduler->advance(2.0);
+    EXPECT_FALSE(d.values.contains("hubIntroduced"));
+    EXPECT_FALSE(d.values.contains("welcomed"));
+
+    delegate.reset();
+    launch();
+    fake.scheduler->advance(2.0);
+    EXPECT_EQ(what(), (std::vector<QString>{"showPanel", hubNotice}));
+    EXPECT_EQ(d.values["hubIntroduced"], true);
+    EXPECT_EQ(d.values["welcomed"], true);
 }
 
 TEST_F(Launch, LoginItemAtLaunch)
@@ -116,6 +139,7 @@ TEST_F(Launch, LoginItemAtLaunch)
         {"already enabled: nothing", false, LoginItem::Status::Enabled, 0, true},
         {"switched off by the user", true, LoginItem::Status::NotRegistered, 0, false},
         {"switched off, even if enabled", true, LoginItem::Status::Enabled, 0, true},
+        {"switched off in the desktop's settings", false, LoginItem::Status::Disabled, 0, false},
     };
     for (const Case& c : cases) {
         d.values = {};

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,19 @@ TEST_F(Shell, APressOutsideClosesThePopoverAndTheClicksActivationDoesNotReopenIt
     EXPECT_TRUE(delegate->panelShown()) << "a click on the icon a while after a press elsewhere";
 }
 
+TEST_F(Shell, EscClosesThePopover)
+{
+    delegate->showPanel();
+    ASSERT_TRUE(delegate->panelShown());
+    QTest::keyClick(delegate->popover.get(), Qt::Key_A);
+    EXPECT_TRUE(delegate->panelShown()) << "other keys stay with the popover";
+    QTest::keyClick(delegate->popover.get(), Qt::Key_Escape);
+    EXPECT_FALSE(delegate->panelShown());
+    EXPECT_FALSE(fake.buttonWatch->watching());
+    delegate->togglePanel();
+    EXPECT_TRUE(delegate->panelShown()) << "and opens again on the next click";
+}
+
 TEST_F(Shell, AClickTooShortForTheTickStillClosesThePopover)
 {
     EXPECT_FALSE(fake.buttonWatch->watching()) << "only while the popover is open";
@@ -239,6 +253,9 @@ TEST_F(Shell, AScreenAddedWhileDrawingGetsAnOverlayThatTakesTheMouse)
     fake.screens->change();
     fake.scheduler->runPending();
     EXPECT_FALSE(leftWindow().isInputTransparent());
+    EXPECT_EQ(leftWindow().cursor().shape(), Qt::CrossCursor) << "the rebuilt overlay shows the crosshair";
+    setDrawing(false);
+    EXPECT_EQ(leftWindow().cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(Shell, TheToolbarsButtonsReachTheShell)

@@ -1,7 +1,11 @@
 #include "overlay/Magnifier.h"
+#include "overlay/OverlayWindow.h"
+#include "overlay/ZoomWindow.h"
 #include "platform/fake/Fakes.h"
 #include "shell/AppDelegate.h"
 #include "support/ToolFakes.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,34 @@ TEST_F(Tick, ZoomGrowsOnlyWithFramesAndGlidesBackBeforeStopping)
     EXPECT_EQ(delegate.zoomVel, 0.0);
     EXPECT_GT(ticks, 30) << "glides back rather than jumping";
     EXPECT_TRUE(view(1).zoomLayer->isHidden());
+}
+
+TEST_F(Tick, TheZoomWindowWaitsHiddenForTheFirstFrameOfTheNewScreensStream)
+{
+    // The left screen gets a real overlay window (the offscreen platform's own screen).
+    OverlayPair& left = delegate.overlays[0];
+    left.window = std::make_shared<OverlayWindow>(QGuiApplication::primaryScreen(), left.view, *fake.clock);
+    auto zoomWindowShown = [&] { return delegate.zoomWindow && delegate.zoomWindow->isVisible(); };
+    s.setZoomOn(true);
+    step({2000, 500});
+    zoom.latest.presented = true;
+    for (int i = 0; i < 60; ++i)
+        step({2000, 500});
+    ASSERT_GT(delegate.zoomCur, 1.5);
+    EXPECT_FALSE(zoomWindowShown()) << "the right screen has no window here";
+
+    // Over to the left screen: a new stream, which has sent nothing yet.
+    for (int i = 0; i < 5; ++i) {
+        step({500, 500});
+        EXPECT_EQ(zoom.startedOn, "screen-0");
+        EXPECT_FALSE(zoomWindowShown()) << "tick " << i << ": it would show the other screen's picture";
+        EXPECT_EQ(zoom.presentedInto, 0u) << "the first frame comes to the program";
+    }
+    zoom.latest.presented = true;
+    step({500, 500});
+    ASSERT_TRUE(zoomWindowShown());
+    EXPECT_EQ(delegate.zoomWindow->screen(), QGuiApplication::primaryScreen());
+    EXPECT_EQ(zoom.presentedInto, delegate.zoomWindow->xid());
 }
 
 TEST_F(Tick, AStoredZoomFactorThatIsNotANumberDoesNotStallTheSpring)

@@ -1,6 +1,8 @@
 // Test entry: a QApplication on the offscreen platform (unless a display was asked for), then
 // every GoogleTest case.
 
+#include "TestHome.h"
+
 #include <QApplication>
 #include <QQuickWindow>
 
@@ -8,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    brixol::test::isolateHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

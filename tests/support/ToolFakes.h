@@ -18,6 +18,7 @@ public:
         if (!running || display != displayIDOf(screen)) {
             running = true;
             display = displayIDOf(screen);
+            latest = ScreenFrame(); // a new stream has sent nothing yet
         }
     }
     void stop() override
@@ -31,7 +32,7 @@ public:
     }
     bool isRunning() const override { return running; }
     std::optional<DisplayID> displayID() const override { return display; }
-    const ScreenFrame* frame() const override { return latest.image.isNull() ? nullptr : &latest; }
+    const ScreenFrame* frame() const override { return latest.image.isNull() && !latest.presented ? nullptr : &latest; }
     std::optional<DisplayID> displayIDOf(const ScreenInfo& screen) const override { return screen.name; }
     void aim(const Rect& contents) override { aimed = contents; }
     void presentInto(std::uint32_t window) override { presentedInto = window; }

@@ -6,6 +6,7 @@
 #include "shell/StatusIcon.h"
 #include "ui/ViewEngine.h"
 
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
 
@@ -94,6 +95,28 @@ TEST(StatusIcon, SolidRingWithDotWhenEnabledDashedRingWhenPaused)
     EXPECT_EQ(gaps(on), 0);
     EXPECT_GT(gaps(off), 10);
     EXPECT_EQ(drawStatusIcon(true, Qt::white, 2.0).size(), QSize(36, 36));
+}
+
+TEST(StatusIcon, StandsOutOnALightAndOnADarkTrayInEitherScheme)
+{
+    // Both schemes' glyph colours on light, mid and dark panels: somewhere on the ring the
+    // composited icon differs clearly from the panel.
+    for (const QColor glyph : {QColor(0x1d, 0x1d, 0x1f), QColor(0xf5, 0xf5, 0xf7)}) {
+        for (const QColor panel : {QColor(Qt::white), QColor(0xf0, 0xf0, 0xf0), QColor(0x30, 0x30, 0x30),
+                                   QColor(Qt::black), QColor(0x3c, 0x3f, 0x41)}) {
+            for (bool enabled : {true, false}) {
+                QImage shown(18, 18, QImage::Format_ARGB32_Premultiplied);
+                shown.fill(panel);
+                QPainter(&shown).drawImage(0, 0, drawStatusIcon(enabled, glyph));
+                int best = 0;
+                for (int y = 0; y < 18; ++y)
+                    for (int x = 0; x < 18; ++x)
+                        best = std::max(best, std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())));
+                EXPECT_GT(best, 150) << glyph.name().toStdString() << " on " << panel.name().toStdString()
+                                     << (enabled ? " on" : " paused");
+            }
+        }
+    }
 }
 
 TEST(ViewEngine, ViewsReachTheSettingsTokensSpringsAndIcons)

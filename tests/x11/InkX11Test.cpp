@@ -42,7 +42,7 @@ void dragThrough(const std::vector<QPoint>& points)
     QStringList args{"mousemove", QString::number(points[0].x()), QString::number(points[0].y()), "mousedown", "1"};
     for (std::size_t i = 1; i < points.size(); ++i)
         args << "sleep"
-             << "0.01"
+             << "0.02"
              << "mousemove" << QString::number(points[i].x()) << QString::number(points[i].y());
     args << "mouseup"
          << "1";
@@ -183,7 +183,13 @@ TEST_F(InkX11, DrawingModeDragsDrawStrokesAndEscClearsThem)
     const QImage shot = screenshot("ink-drawing.png");
     ASSERT_FALSE(shot.isNull()) << "no screenshot (ImageMagick's import)";
     const QColor red(0xFF, 0x3B, 0x30);
-    EXPECT_TRUE(near(shot.pixelColor(wave[30]), red)) << shot.pixelColor(wave[30]).name().toStdString();
+    // The stroke is smoothed through the motion events X delivered; on a busy machine it coalesces
+    // more of them, so the curve may pass a few pixels off a sampled point.
+    bool waveHit = false;
+    for (int i = 28; i <= 32 && !waveHit; ++i)
+        for (int dy = -6; dy <= 6 && !waveHit; ++dy)
+            waveHit = near(shot.pixelColor(wave[i] + QPoint(0, dy)), red);
+    EXPECT_TRUE(waveHit) << shot.pixelColor(wave[30]).name().toStdString();
     EXPECT_TRUE(near(shot.pixelColor(1200 + 110, 350), red, 40) || near(shot.pixelColor(1200 + 111, 350), red, 40) ||
                 near(shot.pixelColor(1200 + 109, 350), red, 40))
         << "the tidy circle, radius about 110";

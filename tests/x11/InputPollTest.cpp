@@ -1,9 +1,11 @@
 // The input poll against the private X server, driven by xdotool (XTest).
 
 #include "platform/linux/XcbInputPoll.h"
+#include "platform/linux/XiButtonWatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -118,4 +120,94 @@ TEST(InputMask, XMasksBecomeModifiersAndButtons)
     EXPECT_EQ(s.modifiers, InputSnapshot::Control | InputSnapshot::Alt | InputSnapshot::Super);
     EXPECT_FALSE(s.left);
     EXPECT_TRUE(s.right);
+}
+
+TEST_F(InputPollX11, TheButtonWatchTellsEveryListenerWhichButtonWentDown)
+{
+    XiButtonWatch watch;
+    std::vector<int> first;
+    std::vector<int> second;
+    Subscription a = watch.listen([&](int button) { first.push_back(button); });
+    ASSERT_TRUE(a) << "XInput2 raw presses";
+    Subscription b = watch.listen([&](int button) { second.push_back(button); });
+    auto waitFor = [&](std::size_t n) {
+        QElapsedTimer timer;
+        timer.start();
+        while (second.size() < n && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    xdotool({"click", "1"});
+    xdotool({"click", "4"}); // a wheel step: no press
+    xdotool({"click", "3"});
+    xdotool({"click", "2"});
+    waitFor(3);
+    EXPECT_EQ(second, (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(first, second);
+
+    a.reset();
+    xdotool({"click", "1"});
+    waitFor(4);
+    EXPECT_EQ(second, (std::vector<int>{1, 3, 2, 1}));
+    EXPECT_EQ(first.size(), 3u) << "a stopped listener hears nothing more";
+}
+
+TEST(InputMask, RawMasksToGestureFlags)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t mask;
+        std::uint8_t flags;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {"Num Lock (Mod2) is no modifier", 0x0010, 0, false, false},
+        {"Caps Lock is no modifier", 0x0002, 0, false, false},
+        {"the Arabic group (second group bit) is no modifier", 0x2000, 0, false, false},
+        {"Ctrl in the Arabic group with Num Lock is Ctrl alone", 0x0004 | 0x2000 | 0x0010, InputSnapshot::Control,
+         false, false},
+        {"AltGr (Mod5) is another modifier", 0x0080 | 0x0001, InputSnapshot::Shift | InputSnapshot::Other, false,
+         false},
+        {"Mod3 too", 0x0020, InputSnapshot::Other, false, false},
+        {"Alt and Super", 0x0008 | 0x0040, InputSnapshot::Alt | InputSnapshot::Super, false, false},
+        {"buttons 1 and 3 are no modifiers", 0x0100 | 0x0400 | 0x0004, InputSnapshot::Control, true, true},
+        {"the middle button is neither", 0x0200, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        InputSnapshot s;
+        XcbInputPoll::applyMask(c.mask, s);
+        EXPECT_EQ(s.modifiers, c.flags) << c.name;
+        EXPECT_EQ(s.left, c.left) << c.name;
+        EXPECT_EQ(s.right, c.right) << c.name;
+    }
+}
+
+TEST_F(InputPollX11, ShiftAndControlKeyCodesFollowTheMapping)
+{
+    InputPoll::ModifierKeys codes = input.modifierKeys();
+    EXPECT_TRUE(codes.shift[50] && codes.shift[62]) << "Shift_L and Shift_R";
+    EXPECT_TRUE(codes.control[37] && codes.control[105]);
+    EXPECT_FALSE(codes.shift[38]);
+
+    // A spare key code bound to Shift_L, as a layout or xmodmap may do; put back afterwards.
+    QProcess table;
+    table.start("xmodmap", {"-pke"});
+    ASSERT_TRUE(table.waitForFinished(10000));
+    QString original = "keycode 200 =";
+    for (const QString& line : QString::fromLatin1(table.readAllStandardOutput()).split('\n'))
+        if (line.simplified().startsWith("keycode 200 ="))
+            original = line.simplified();
+    ASSERT_EQ(QProcess::execute("xmodmap", {"-e", "keycode 200 = Shift_L"}), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (!input.modifierKeys().shift[200] && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    codes = input.modifierKeys();
+    QProcess::execute("xmodmap", {"-e", original});
+    EXPECT_TRUE(codes.shift[200]) << "read again after the mapping changed";
+    EXPECT_TRUE(codes.shift[50]);
+
+    xdotool({"keydown", "ctrl"});
+    const std::bitset<256> down = input.keyMap();
+    xdotool({"keyup", "ctrl"});
+    EXPECT_TRUE(down[37]);
 }

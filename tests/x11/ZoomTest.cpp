@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "shell/AppDelegate.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -74,7 +75,7 @@ TEST(ZoomX11, TheScreenUnderThePointerIsMagnifiedAboutIt)
 
     const QImage shot = screenshot();
     ASSERT_FALSE(shot.isNull());
-    shot.save("/tmp/brixol-zoom.png");
+    shot.save(QDir::temp().filePath("brixol-zoom.png"));
     auto colourAt = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
     // The quadrants' centre, magnified about (950, 450), lands at (850, 550).
     EXPECT_GT(colourAt(840, 540).red(), 180) << "top left: red";

@@ -4,6 +4,7 @@
 // every effect is recorded instead of reaching the desktop.
 
 #include "platform/Platform.h"
+#include "platform/XkbKeymap.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -236,11 +237,21 @@ public:
         if (moved && onActivity)
             std::exchange(onActivity, {})();
     }
+    std::bitset<256> keyMap() override
+    {
+        ++keyMapReads;
+        return state.keys;
+    }
+    ModifierKeys modifierKeys() override { return codes; }
+
     InputSnapshot state;
     InputSnapshot seen;
     int polls = 0;
     bool canWatch = true;
     std::function<void()> onActivity;
+    int keyMapReads = 0;
+    // The usual pc105 mapping: Shift_L 50, Shift_R 62, Control_L 37, Control_R 105.
+    ModifierKeys codes{std::bitset<256>().set(50).set(62), std::bitset<256>().set(37).set(105)};
 };
 
 // Calendar time set by hand (seconds since 2001-01-01 UTC).
@@ -277,27 +288,71 @@ public:
     void setText(const QString& t) override
     {
         content = {{"text/plain"}, t, {}, {}};
+        raw.clear();
         ++count;
         ++writes;
     }
     void setImage(const QImage& i) override
     {
         content = {{"image/png"}, std::nullopt, {}, i};
+        raw.clear();
         ++count;
         ++writes;
     }
 
+    std::optional<QByteArray> data(const QString& type) const override
+    {
+        ++dataReads;
+        if (onData)
+            onData(type);
+        if (!content.types.contains(type))
+            return std::nullopt;
+        if (auto it = raw.find(type); it != raw.end())
+            return it->second;
+        if (type.startsWith("text/plain") && content.text)
+            return content.text->toUtf8();
+        return QByteArray();
+    }
+    void setData(const std::vector<std::pair<QString, QByteArray>>& formats) override
+    {
+        Content c;
+        raw.clear();
+        for (const auto& [type, bytes] : formats) {
+            c.types << type;
+            raw[type] = bytes;
+            if (type == "text/plain")
+                c.text = QString::fromUtf8(bytes);
+        }
+        content = std::move(c);
+        ++count;
+        ++writes;
+        ++dataWrites;
+    }
+    void clear() override
+    {
+        content = {};
+        raw.clear();
+        ++count;
+        ++clears;
+    }
+
     // Another program copies `c`.
-    void offer(Content c)
+    void offer(Content c, std::map<QString, QByteArray> bytes = {})
     {
         content = std::move(c);
+        raw = std::move(bytes);
         ++count;
     }
     void offerText(const QString& t) { offer({{"text/plain"}, t, {}, {}}); }
 
     Content content;
+    std::map<QString, QByteArray> raw; // bytes of the types other than the plain text
     std::uint64_t count = 1;
     int writes = 0;
+    int dataWrites = 0;
+    int clears = 0;
+    mutable int dataReads = 0;
+    std::function<void(const QString&)> onData; // called at each read of bytes (a slow owner)
     mutable int countReads = 0;
     mutable int contentReads = 0;
 };
@@ -534,22 +589,22 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-// Presses reported when the test says a button went down.
+// Presses reported when the test says a button went down; `canWatch` false plays a desktop
+// that cannot report them.
 class FakeButtonWatch final : public ButtonWatch {
 public:
-    bool start(std::function<void()> f) override
+    bool watching() const { return listening(); }
+    void press(int button = left) { report(button); }
+
+    bool canWatch = true;
+    int watchCalls = 0;
+
+protected:
+    bool watch(bool on) override
     {
-        onPress = std::move(f);
-        return true;
+        ++watchCalls;
+        return !on || canWatch;
     }
-    void stop() override { onPress = nullptr; }
-    bool watching() const { return bool(onPress); }
-    void press()
-    {
-        if (onPress)
-            onPress();
-    }
-    std::function<void()> onPress;
 };
 
 // The active window as the test sets it; activations are recorded and make the window active.
@@ -561,14 +616,103 @@ public:
         activated.push_back(window);
         active = window;
     }
+    std::optional<QString> windowClass(Id window) override
+    {
+        auto it = classes.find(window);
+        return it == classes.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
     std::optional<Id> active;
     std::vector<Id> activated;
+    std::map<Id, QString> classes; // a window missing here has an unreadable class
+};
+
+// Records every stroke; `present` false plays a desktop without synthetic input. `onPost` lets
+// a test play the focused program's answer (a copy puts the selection on the clipboard).
+class FakeKeyPoster final : public KeyPoster {
+public:
+    bool available() const override { return present; }
+    bool post(const KeyStroke& stroke) override
+    {
+        if (!present)
+            return false;
+        posted.push_back(stroke);
+        if (onPost)
+            onPost(stroke);
+        return true;
+    }
+    bool present = true;
+    std::vector<KeyStroke> posted;
+    std::function<void(const KeyStroke&)> onPost;
 };
 
 class FakeInputRegion final : public InputRegion {
 public:
     void set(QWindow& window, const QRegion& region) override { regions[&window] = region; }
     std::map<QWindow*, QRegion> regions;
+};
+
+// Answers what the test sets; the windows asked about are recorded.
+class FakeCaptureExclusion final : public CaptureExclusion {
+public:
+    bool exclude(QWindow& window) override
+    {
+        asked.push_back(&window);
+        return answer;
+    }
+    bool answer = false;
+    std::vector<QWindow*> asked;
+};
+
+class FakeFileReveal final : public FileReveal {
+public:
+    void reveal(const QString& path) override { revealed.push_back(path); }
+    std::vector<QString> revealed;
+};
+
+// Offline key maps compiled from names with the system's rules ("us,ara"); none until load().
+// Selections are recorded.
+class FakeKeyboardLayouts final : public KeyboardLayouts {
+public:
+    void load(const QString& layouts, const QString& model = "pc105", const QString& variants = {})
+    {
+        map = XkbKeymap::fromNames("evdev", model, layouts, variants);
+    }
+    std::vector<KeyboardGroup> groups() override
+    {
+        ++reads;
+        return map ? map->groups() : std::vector<KeyboardGroup>{};
+    }
+    QString text(int group, const char* keyName, bool shifted) const override
+    {
+        return map ? map->text(group, keyName, shifted) : QString();
+    }
+    bool select(int group) override
+    {
+        selected.push_back(group);
+        return true;
+    }
+    std::unique_ptr<XkbKeymap> map;
+    std::vector<int> selected;
+    int reads = 0;
+};
+
+// The selection colour kept in memory; `writable` false plays a style sheet that cannot be written.
+class FakeSelectionColor final : public SelectionColor {
+public:
+    std::optional<QString> value() const override { return stored; }
+    bool setValue(const std::optional<QString>& v, const QColor& c) override
+    {
+        ++writes;
+        if (!writable)
+            return false;
+        stored = v;
+        color = c;
+        return true;
+    }
+    std::optional<QString> stored;
+    QColor color;
+    bool writable = true;
+    int writes = 0;
 };
 
 // A platform made of fakes, with typed access to each for the test to drive.
@@ -617,6 +761,11 @@ struct FakePlatform {
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
         activeWindow = own<FakeActiveWindow>(platform.activeWindow);
         inputRegion = own<FakeInputRegion>(platform.inputRegion);
+        keyPoster = own<FakeKeyPoster>(platform.keyPoster);
+        captureExclusion = own<FakeCaptureExclusion>(platform.captureExclusion);
+        fileReveal = own<FakeFileReveal>(platform.fileReveal);
+        keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
+        selectionColor = own<FakeSelectionColor>(platform.selectionColor);
     }
 
     Platform platform;
@@ -643,6 +792,11 @@ struct FakePlatform {
     FakeButtonWatch* buttonWatch;
     FakeActiveWindow* activeWindow;
     FakeInputRegion* inputRegion;
+    FakeKeyPoster* keyPoster;
+    FakeCaptureExclusion* captureExclusion;
+    FakeFileReveal* fileReveal;
+    FakeKeyboardLayouts* keyboardLayouts;
+    FakeSelectionColor* selectionColor;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

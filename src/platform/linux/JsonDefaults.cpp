@@ -9,6 +9,13 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brixol {
 
 Q_LOGGING_CATEGORY(lcDefaults, "brixol.defaults")
@@ -26,22 +33,58 @@ JsonDefaults::~JsonDefaults()
     flush();
 }
 
+namespace {
+
+// A preference file is a small regular file. Anything else in its place (a FIFO, a device, a link
+// to one, a huge file) is not read at all: opened without blocking, checked, and set aside.
+std::optional<QByteArray> readPreferenceFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> out;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JsonDefaults::maxFileSize) {
+        QByteArray bytes(qsizetype(JsonDefaults::maxFileSize) + 1, Qt::Uninitialized);
+        qsizetype filled = 0;
+        bool ended = false; // a file grown past the limit since fstat never reaches its end here
+        while (filled < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ended = n == 0;
+                break;
+            }
+            filled += n;
+        }
+        if (ended) {
+            bytes.truncate(filled);
+            out = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+} // namespace
+
 void JsonDefaults::load()
 {
-    QFile file(path_);
-    if (!file.exists())
+    struct stat link {};
+    if (::lstat(QFile::encodeName(path_).constData(), &link) != 0)
         return;
     QJsonParseError error{};
     QJsonDocument doc;
-    if (file.open(QIODevice::ReadOnly))
-        doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (file.isOpen() && error.error == QJsonParseError::NoError && doc.isObject()) {
+    const std::optional<QByteArray> bytes = readPreferenceFile(path_);
+    if (bytes)
+        doc = QJsonDocument::fromJson(*bytes, &error);
+    if (bytes && error.error == QJsonParseError::NoError && doc.isObject()) {
         values_ = doc.object();
         return;
     }
     // Keep what the user had: move the unreadable file aside instead of overwriting it.
     const QString aside = path_ + ".unreadable-" + QString::number(QDateTime::currentSecsSinceEpoch());
-    file.close();
     QFile::rename(path_, aside);
     qCWarning(lcDefaults) << "unreadable preferences" << path_ << "moved to" << aside << "; starting from defaults";
 }

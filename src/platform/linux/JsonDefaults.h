@@ -24,6 +24,9 @@ public:
     bool flush();
     QString path() const { return path_; }
 
+    // A file larger than this, or not a regular file at all, is treated as unreadable.
+    static constexpr qint64 maxFileSize = 1 << 20;
+
 private:
     void load();
     void changed();

@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/linux/DBusFileReveal.h"
 #include "platform/linux/DialogAlerts.h"
+#include "platform/linux/GtkCssSelectionColor.h"
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
@@ -13,11 +15,14 @@
 #include "platform/linux/SystemWallClock.h"
 #include "platform/linux/TimerfdTick.h"
 #include "platform/linux/TrayStatusItem.h"
+#include "platform/linux/X11CaptureExclusion.h"
 #include "platform/linux/XCompositeCapture.h"
+#include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
-#include "platform/linux/XShapeInputRegion.h"
+#include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XkbLayouts.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -35,6 +40,25 @@ QString configFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("brixol");
 }
 
+namespace {
+
+// A login starts the installed program once there is one (cmake --install), so that a build tree
+// cleaned or moved later does not leave the entry naming nothing.
+QString loginProgram()
+{
+    QString installed = QStandardPaths::findExecutable("brixol");
+    if (installed.isEmpty())
+        installed = QStandardPaths::findExecutable("brixol", {QDir::home().filePath(".local/bin")});
+#ifdef BRIXOL_BUILD_TREE
+    const QString buildTree = QStringLiteral(BRIXOL_BUILD_TREE);
+#else
+    const QString buildTree;
+#endif
+    return XdgLoginItem::programForLogin(QCoreApplication::applicationFilePath(), buildTree, installed);
+}
+
+} // namespace
+
 Platform makeLinuxPlatform()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -42,8 +66,7 @@ Platform makeLinuxPlatform()
     p.clock = std::make_unique<MonotonicClock>();
     p.scheduler = std::make_unique<QtScheduler>();
     p.defaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("brixol.json"));
-    p.loginItem =
-        std::make_unique<XdgLoginItem>(QDir(config).filePath("autostart"), QCoreApplication::applicationFilePath());
+    p.loginItem = std::make_unique<XdgLoginItem>(QDir(config).filePath("autostart"), loginProgram());
     p.statusItem = std::make_unique<TrayStatusItem>();
     p.screens = std::make_unique<QtScreens>();
     p.tick = std::make_unique<TimerfdTick>();
@@ -66,6 +89,11 @@ Platform makeLinuxPlatform()
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
     p.activeWindow = std::make_unique<XcbActiveWindow>();
     p.inputRegion = std::make_unique<XShapeInputRegion>();
+    p.keyPoster = std::make_unique<XTestKeyPoster>();
+    p.captureExclusion = std::make_unique<X11CaptureExclusion>();
+    p.fileReveal = std::make_unique<DBusFileReveal>();
+    p.keyboardLayouts = std::make_unique<XkbLayouts>();
+    p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
     return p;
 }
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace brixol {
 
-ProcScan::ProcScan(QString procRoot) : root_(std::move(procRoot)) {}
+ProcScan::ProcScan(QString procRoot, uid_t user) : root_(std::move(procRoot)), user_(user) {}
 
 QList<ProcessInfo> ProcScan::running() const
 {
@@ -19,6 +21,9 @@ QList<ProcessInfo> ProcScan::running() const
         if (!numeric || pid <= 0)
             continue;
         // A process may end between the listing and this read; it is simply skipped.
+        struct stat info {};
+        if (::stat(QFile::encodeName(dir.filePath(entry)).constData(), &info) != 0 || info.st_uid != user_)
+            continue;
         QFile comm(dir.filePath(entry + "/comm"));
         if (!comm.open(QIODevice::ReadOnly))
             continue;

@@ -69,4 +69,25 @@ void QtClipboard::setImage(const QImage& image)
     QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
+std::optional<QByteArray> QtClipboard::data(const QString& type) const
+{
+    const QMimeData* mime = current();
+    if (!mime || !mime->hasFormat(type))
+        return std::nullopt;
+    return mime->data(type);
+}
+
+void QtClipboard::setData(const std::vector<std::pair<QString, QByteArray>>& formats)
+{
+    auto* mime = new QMimeData;
+    for (const auto& [type, bytes] : formats)
+        mime->setData(type, bytes);
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+void QtClipboard::clear()
+{
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
 } // namespace brixol

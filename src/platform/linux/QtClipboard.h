@@ -22,6 +22,9 @@ public:
     QImage image() const override;
     void setText(const QString& text) override;
     void setImage(const QImage& image) override;
+    std::optional<QByteArray> data(const QString& type) const override;
+    void setData(const std::vector<std::pair<QString, QByteArray>>& formats) override;
+    void clear() override;
 
 private:
     std::uint64_t count_ = 0;

@@ -122,4 +122,35 @@ void XcbActiveWindow::activate(Id window)
         std::free(e);
 }
 
+// The focus can rest on a child of the client window (without a window manager), so the
+// nearest ancestor that carries WM_CLASS answers.
+std::optional<QString> XcbActiveWindow::windowClass(Id window)
+{
+    if (!usable())
+        return std::nullopt;
+    xcb_window_t w = window;
+    for (int depth = 0; depth < 8 && w != XCB_NONE && w != root_; ++depth) {
+        auto reply = xcbReply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+        if (reply && reply->format == 8 && xcb_get_property_value_length(reply.get()) > 0) {
+            // "instance\0class\0": the class is the second string.
+            const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+            const int n = xcb_get_property_value_length(reply.get());
+            const QByteArray value(bytes, n);
+            const int split = value.indexOf('\0');
+            if (split < 0 || split + 1 >= n)
+                return std::nullopt;
+            QByteArray cls = value.mid(split + 1);
+            if (const int end = cls.indexOf('\0'); end >= 0)
+                cls.truncate(end);
+            return cls.isEmpty() ? std::nullopt : std::optional<QString>(QString::fromLatin1(cls));
+        }
+        auto tree = xcbReply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, w), nullptr));
+        if (!tree)
+            return std::nullopt;
+        w = tree->parent;
+    }
+    return std::nullopt;
+}
+
 } // namespace brixol

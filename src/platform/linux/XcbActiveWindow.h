@@ -20,6 +20,7 @@ public:
 
     std::optional<Id> current() override;
     void activate(Id window) override;
+    std::optional<QString> windowClass(Id window) override;
 
 private:
     bool usable() const;

@@ -55,7 +55,8 @@ XcbInputPoll::~XcbInputPoll()
 void XcbInputPoll::applyMask(std::uint16_t mask, InputSnapshot& out)
 {
     // Lock (Caps Lock), Mod2 (Num Lock) and the group bits are left out: a presenter's keyboard
-    // state must not look like a held modifier.
+    // state must not look like a held modifier. Mod3 and Mod5 (AltGr, ISO level 3 and 5 shifts)
+    // are another modifier: Shift with AltGr is no Shift alone.
     out.modifiers = 0;
     if (mask & XCB_MOD_MASK_SHIFT)
         out.modifiers |= InputSnapshot::Shift;
@@ -65,6 +66,8 @@ void XcbInputPoll::applyMask(std::uint16_t mask, InputSnapshot& out)
         out.modifiers |= InputSnapshot::Alt;
     if (mask & XCB_MOD_MASK_4)
         out.modifiers |= InputSnapshot::Super;
+    if (mask & (XCB_MOD_MASK_3 | XCB_MOD_MASK_5))
+        out.modifiers |= InputSnapshot::Other;
     out.left = mask & XCB_BUTTON_MASK_1;
     out.right = mask & XCB_BUTTON_MASK_3;
 }
@@ -109,6 +112,8 @@ bool XcbInputPoll::drainRaw()
     bool any = false;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
         auto event = xcbReply(raw);
+        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
+            mappingChanged_ = true;
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
             continue;
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
@@ -159,6 +164,62 @@ void XcbInputPoll::onReadable()
     notifier_->setEnabled(false);
     if (auto f = std::exchange(onActivity_, {}))
         f();
+}
+
+std::bitset<256> XcbInputPoll::keyMap()
+{
+    std::bitset<256> out;
+    if (!root_ || xcb_connection_has_error(connection_))
+        return out;
+    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
+        xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr), &std::free);
+    if (keymap)
+        for (int code = 0; code < 256; ++code)
+            out[std::size_t(code)] = (keymap->keys[code / 8] >> (code % 8)) & 1;
+    return out;
+}
+
+InputPoll::ModifierKeys XcbInputPoll::modifierKeys()
+{
+    if (!root_ || xcb_connection_has_error(connection_))
+        return modifierKeys_;
+    // X tells every client when the keyboard mapping changes; the raw events on the same
+    // connection are read on the way.
+    drainRaw();
+    const bool changed = !modifierKeysRead_ || std::exchange(mappingChanged_, false);
+    if (changed)
+        readModifierKeys();
+    return modifierKeys_;
+}
+
+void XcbInputPoll::readModifierKeys()
+{
+    constexpr xcb_keysym_t shiftL = 0xffe1, shiftR = 0xffe2, controlL = 0xffe3, controlR = 0xffe4;
+    modifierKeysRead_ = true;
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+        xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, xcb_keycode_t(first), std::uint8_t(count)), nullptr),
+        &std::free);
+    if (!mapping || mapping->keysyms_per_keycode == 0) {
+        qCWarning(lcInput) << "cannot read the keyboard mapping; Shift and Ctrl are taken at their usual keys";
+        modifierKeys_ = {std::bitset<256>().set(50).set(62), std::bitset<256>().set(37).set(105)};
+        return;
+    }
+    ModifierKeys found;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < perCode; ++j) {
+            const xcb_keysym_t sym = syms[i * perCode + j];
+            if (sym == shiftL || sym == shiftR)
+                found.shift.set(std::size_t(first + i));
+            else if (sym == controlL || sym == controlR)
+                found.control.set(std::size_t(first + i));
+        }
+    modifierKeys_ = found;
 }
 
 } // namespace brixol

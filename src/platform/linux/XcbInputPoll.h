@@ -28,6 +28,8 @@ public:
 
     InputSnapshot poll(bool withKeys = false) override;
     bool watchActivity(std::function<void()> onActivity) override;
+    std::bitset<256> keyMap() override;
+    ModifierKeys modifierKeys() override;
 
     // X's modifier and button mask to the program's modifiers and buttons.
     static void applyMask(std::uint16_t mask, InputSnapshot& out);
@@ -38,6 +40,8 @@ private:
     void onReadable();
 
     std::function<QRect()> primaryGeometry_;
+    void readModifierKeys();
+
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::uint8_t xiOpcode_ = 0;
@@ -47,6 +51,9 @@ private:
     std::uint32_t rightPresses_ = 0;
     std::function<void()> onActivity_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    ModifierKeys modifierKeys_;
+    bool modifierKeysRead_ = false;
+    bool mappingChanged_ = false; // a MappingNotify came since the modifier keys were read
 };
 
 } // namespace brixol

@@ -49,17 +49,36 @@ LoginItem::Status XdgLoginItem::status() const
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return Status::NotRegistered;
+    // Only the [Desktop Entry] group counts; spaces around '=' are allowed by the format.
+    bool inEntry = false;
     bool execMatches = false;
     bool disabled = false;
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
-        if (line.startsWith("Exec="))
-            execMatches = line.mid(5) == execLine(executable_);
-        else if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+        if (line.startsWith('[')) {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inEntry || eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == "Exec")
+            execMatches = value == execLine(executable_);
+        else if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
             disabled = true;
     }
-    return execMatches && !disabled ? Status::Enabled : Status::NotRegistered;
+    if (disabled)
+        return Status::Disabled;
+    return execMatches ? Status::Enabled : Status::NotRegistered;
+}
+
+QString XdgLoginItem::programForLogin(const QString& running, const QString& buildTree, const QString& installed)
+{
+    const bool built = !buildTree.isEmpty() && QDir::cleanPath(running).startsWith(QDir::cleanPath(buildTree) + '/');
+    return built && !installed.isEmpty() ? installed : running;
 }
 
 bool XdgLoginItem::registerItem()

@@ -18,7 +18,7 @@ Q_LOGGING_CATEGORY(lcButtons, "brixol.shell")
 // Buttons 4 to 7 are the wheel's steps.
 bool isButton(std::uint32_t detail)
 {
-    return detail >= 1 && detail <= 3;
+    return detail >= 1 && (detail < 4 || detail > 7);
 }
 
 } // namespace
@@ -63,20 +63,17 @@ bool XiButtonWatch::connectOnce()
     return true;
 }
 
-bool XiButtonWatch::start(std::function<void()> onPress)
+bool XiButtonWatch::watch(bool on)
 {
+    if (!on) {
+        if (ready_)
+            select(false);
+        return true;
+    }
     if (!connectOnce())
         return false;
-    onPress_ = std::move(onPress);
     select(true);
     return true;
-}
-
-void XiButtonWatch::stop()
-{
-    onPress_ = nullptr;
-    if (ready_)
-        select(false);
 }
 
 void XiButtonWatch::select(bool on)
@@ -87,13 +84,15 @@ void XiButtonWatch::select(bool on)
 
 void XiButtonWatch::drain()
 {
-    bool pressed = false;
+    std::vector<int> pressed;
     while (auto* raw = xcb_poll_for_event(connection_)) {
         if ((raw->response_type & 0x7f) == XCB_GE_GENERIC) {
             const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(raw);
-            if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS &&
-                isButton(reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge)->detail))
-                pressed = true;
+            if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                const std::uint32_t button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge)->detail;
+                if (isButton(button))
+                    pressed.push_back(int(button));
+            }
         }
         std::free(raw);
     }
@@ -103,9 +102,9 @@ void XiButtonWatch::drain()
         qCWarning(lcButtons) << "lost the X connection for mouse presses";
         return;
     }
-    // Only once the queue is empty: the handler may stop the watch.
-    if (pressed && onPress_)
-        onPress_();
+    // Only once the queue is empty: a listener may stop the watch.
+    for (const int button : pressed)
+        report(button);
 }
 
 } // namespace brixol

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct xcb_connection_t;
 class QSocketNotifier;
@@ -14,6 +15,7 @@ namespace brixol {
 
 // XInput2 raw button presses of the master pointer on the root window, on a connection of its
 // own, so they come whichever window the press lands on. The wheel's buttons are no presses.
+// Selected only while someone listens.
 class XiButtonWatch final : public QObject, public ButtonWatch {
     Q_OBJECT
 public:
@@ -22,8 +24,8 @@ public:
     XiButtonWatch(const XiButtonWatch&) = delete;
     XiButtonWatch& operator=(const XiButtonWatch&) = delete;
 
-    bool start(std::function<void()> onPress) override;
-    void stop() override;
+protected:
+    bool watch(bool on) override;
 
 private:
     bool connectOnce();
@@ -35,7 +37,6 @@ private:
     std::uint8_t xiOpcode_ = 0;
     bool ready_ = false;
     bool tried_ = false;
-    std::function<void()> onPress_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

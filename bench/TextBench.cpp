@@ -1,0 +1,78 @@
+// The layout correction's two costs: converting a 2,000-character text each way, and building
+// the maps from a key map (with and without compiling the key map from its names).
+
+#include "platform/fake/Fakes.h"
+#include "text/TextTools.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace brixol;
+
+namespace {
+
+struct Rig {
+    FakePlatform fp;
+    std::unique_ptr<TextTools> tools;
+    Rig()
+    {
+        fp.keyboardLayouts->load("us,ara");
+        tools = std::make_unique<TextTools>(fp.platform, nullptr, [](double) {});
+    }
+};
+
+QString sized(const QString& unit, int n)
+{
+    QString s;
+    while (s.size() < n)
+        s += unit;
+    return s.left(n);
+}
+
+void BM_ConvertLatinGibberish2000(benchmark::State& state)
+{
+    Rig rig;
+    const QString text = sized("lvpfh hgsghl ugd;l, ", 2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.tools->fixer().convert(text));
+}
+BENCHMARK(BM_ConvertLatinGibberish2000)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertArabicGibberish2000(benchmark::State& state)
+{
+    Rig rig;
+    const QString text = sized("اثممخ ضخقمي سِ لا، ", 2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.tools->fixer().convert(text));
+}
+BENCHMARK(BM_ConvertArabicGibberish2000)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildMaps(benchmark::State& state)
+{
+    Rig rig;
+    for (auto _ : state)
+        rig.tools->fixer().build();
+}
+BENCHMARK(BM_BuildMaps)->Unit(benchmark::kMillisecond);
+
+void BM_CompileKeymapAndBuildMaps(benchmark::State& state)
+{
+    Rig rig;
+    for (auto _ : state) {
+        rig.fp.keyboardLayouts->load("us,ara");
+        rig.tools->fixer().build();
+    }
+}
+BENCHMARK(BM_CompileKeymapAndBuildMaps)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// Space between two rows of a page.
+Item {
+    implicitWidth: 1
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/KeyPoster.h"
+
+#include <xcb/xcb.h>
+
+#include <optional>
+
+namespace brixol {
+
+// Key strokes through the XTEST extension on a connection of its own. Each key is found by its
+// keysym in any group of the server's key map, so Ctrl+C reaches the "c" key while the Arabic
+// group is locked; toolkits read such a chord by its Latin keysym.
+class XTestKeyPoster final : public KeyPoster {
+public:
+    explicit XTestKeyPoster(const char* display = nullptr);
+    ~XTestKeyPoster() override;
+    XTestKeyPoster(const XTestKeyPoster&) = delete;
+    XTestKeyPoster& operator=(const XTestKeyPoster&) = delete;
+
+    bool available() const override;
+    bool post(const KeyStroke& stroke) override;
+
+private:
+    std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym);
+    void fake(std::uint8_t type, xcb_keycode_t code);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_NONE;
+    bool xtest_ = false;
+};
+
+} // namespace brixol

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/Geometry.h"
+#include "platform/Platform.h"
+#include "prompter/PrompterModel.h"
+#include "settings/Settings.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+namespace brixol {
+
+// The teleprompter's panel as the controller drives it: placed in global points (y up), shown,
+// focused, and told which editing command a key asked for.
+class PrompterSurface {
+public:
+    enum class Edit { SelectAll, Cut, Copy, Paste };
+
+    virtual ~PrompterSurface() = default;
+    virtual void setFrame(const Rect& frame) = 0;
+    virtual Rect frame() const = 0;
+    virtual void orderFront() = 0;
+    virtual void orderOut() = 0;
+    virtual bool isVisible() const = 0;
+    // Takes the real input focus (the editor's input methods need it).
+    virtual void takeFocus() = 0;
+    virtual bool hasFocus() const = 0;
+    virtual void edit(Edit command) = 0;
+    virtual QWindow& window() = 0;
+};
+
+// The teleprompter: opens where it was left, scrolls the script past the reading line at the set
+// speed, and answers its keys and the wheel while it is open.
+class Prompter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int speed READ speedReadout NOTIFY speedChanged)
+    Q_PROPERTY(double size READ size NOTIFY sizeChanged)
+public:
+    using MakeSurface = std::function<std::unique_ptr<PrompterSurface>(PrompterModel&, Prompter&)>;
+
+    static constexpr double cardWidth = 660;
+    static constexpr double cardHeight = 230;
+    static constexpr double margin = 30;
+    static constexpr double panelWidth = cardWidth + 2 * margin;   // 720
+    static constexpr double panelHeight = cardHeight + 2 * margin; // 290
+    static constexpr double tickRate = 60;
+    static constexpr double closeDelay = 0.22;
+    static constexpr double minSpeed = 10, maxSpeed = 220, speedStep = 10;
+    static constexpr double minSize = 18, maxSize = 64, sizeStep = 3;
+    static constexpr const char* originKey = "prompterOrigin";
+
+    // X key codes: the key's place on the keyboard, whatever the layout.
+    static constexpr std::uint8_t spaceCode = 65, escCode = 9, downCode = 116, upCode = 111;
+    static constexpr std::uint8_t aCode = 38, xCode = 53, cCode = 54, vCode = 55;
+
+    // `scrollTick` beats the scroll while the teleprompter is open; it is the controller's own.
+    Prompter(Platform& platform, Settings& settings, TickSource& scrollTick, const MakeSurface& makeSurface,
+             QObject* parent = nullptr);
+    ~Prompter() override;
+
+    PrompterModel& model() { return m_; }
+    PrompterSurface& surface() { return *panel_; }
+
+    Q_INVOKABLE void show();
+    Q_INVOKABLE void hide();
+    Q_INVOKABLE void toggle();
+
+    // The stored speed and size within their ranges; what the scroll and the readout use.
+    double speed() const;
+    int speedReadout() const { return int(speed()); }
+    double size() const;
+
+    // The bar's buttons.
+    Q_INVOKABLE void playPause();
+    Q_INVOKABLE void restart();
+    Q_INVOKABLE void slower();
+    Q_INVOKABLE void faster();
+    Q_INVOKABLE void smaller();
+    Q_INVOKABLE void larger();
+    Q_INVOKABLE void editOrDone();
+
+    // A drag on the card's background, in X's global pixels.
+    Q_INVOKABLE void dragBegin(QPointF globalPixels);
+    Q_INVOKABLE void dragTo(QPointF globalPixels);
+    Q_INVOKABLE void dragEnd();
+
+    // A key typed into the panel; true when the teleprompter used it.
+    bool key(std::uint8_t code, std::uint8_t modifiers);
+    // A wheel or touchpad scroll over the panel; true when the teleprompter used it.
+    bool wheel(QPoint angleDelta, QPoint pixelDelta);
+    // One beat of the scroll source.
+    void beat();
+
+    bool open() const { return open_; }
+
+    // "{x, y}" in the C locale, and back; nothing for text that is not such a point.
+    static QString formatOrigin(Point p);
+    static std::optional<Point> parseOrigin(const QString& text);
+    // Where the panel opens: the stored origin when it lies on a screen, else centred at the top
+    // of the pointer's screen (the first screen when the pointer is on none).
+    static Rect placement(const std::optional<Point>& stored, const QList<ScreenInfo>& screens, Point pointer);
+
+signals:
+    void speedChanged();
+    void sizeChanged();
+
+private:
+    void scroll();
+    void storeOrigin();
+
+    Platform& platform_;
+    Settings& s_;
+    TickSource& tick_;
+    PrompterModel m_;
+    std::unique_ptr<PrompterSurface> panel_;
+    bool open_ = false;    // the beat and the key and wheel handlers are live
+    double lastBeat_ = 0;  // clock time of the last beat
+    double carry_ = 0;     // beat time not yet spent on a tick
+    unsigned closing_ = 0; // the pending order-out is the one with this number
+    std::optional<ActiveWindow::Id> focusBefore_;
+    QPointF dragFrom_;
+    Rect dragFrame_;
+    bool dragging_ = false;
+};
+
+} // namespace brixol

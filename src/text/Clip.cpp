@@ -1,0 +1,131 @@
+#include "text/Clip.h"
+
+#include "core/Clock.h"
+#include "core/Scheduler.h"
+#include "platform/Clipboard.h"
+#include "text/Keys.h"
+
+#include <QLoggingCategory>
+
+namespace brixol {
+
+Q_LOGGING_CATEGORY(lcClip, "brixol.text.clip")
+
+Clip::Clip(Services services, QObject* parent) : QObject(parent), s_(std::move(services)) {}
+
+bool Clip::begin()
+{
+    if (open_) {
+        qCInfo(lcClip) << "the clipboard is already borrowed; this run does nothing";
+        return false;
+    }
+    open_ = true;
+    held_ = snapshot();
+    return true;
+}
+
+void Clip::end()
+{
+    if (!open_)
+        return;
+    restore(held_);
+    held_ = {};
+    open_ = false;
+}
+
+void Clip::pasteAndEnd(const QString& text, std::function<void()> done)
+{
+    if (s_.pauseBox)
+        s_.pauseBox(boxPause);
+    s_.clipboard.setData(
+        {{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}, {QStringLiteral("text/plain"), text.toUtf8()}});
+    const std::uint64_t ours = s_.clipboard.changeCount();
+    s_.keys.post(Chord::paste);
+    s_.scheduler.after(restoreDelay, this, [this, ours, done = std::move(done)] {
+        if (s_.clipboard.changeCount() == ours)
+            restore(held_);
+        else
+            qCInfo(lcClip) << "the clipboard changed after our paste; the newer content stays";
+        held_ = {};
+        open_ = false;
+        if (done)
+            done();
+    });
+}
+
+ClipSnapshot Clip::snapshot()
+{
+    ClipSnapshot snap;
+    const QStringList types = s_.clipboard.types();
+    if (types.isEmpty())
+        return snap;
+    for (const QString& type : types)
+        if (concealedClipboardTypes().contains(type)) {
+            snap.concealed = true;
+            return snap;
+        }
+    const double started = s_.clock.now();
+    qint64 bytes = 0;
+    ClipSnapshot::Item item;
+    for (const QString& type : types) {
+        // Qt's own names for converted content are offered again from the others.
+        if (type.startsWith(QLatin1String("application/x-qt-")))
+            continue;
+        if (s_.clock.now() - started > maxSnapshotSeconds) {
+            qCWarning(lcClip) << "the clipboard's owner is slow; the snapshot keeps" << item.formats.size() << "of"
+                              << types.size() << "types";
+            break;
+        }
+        std::optional<QByteArray> data = s_.clipboard.data(type);
+        if (!data)
+            continue;
+        if (bytes + data->size() > maxSnapshotBytes) {
+            qCWarning(lcClip) << "type" << type << "is too large to keep (" << data->size() << "bytes)";
+            continue;
+        }
+        bytes += data->size();
+        item.formats.emplace_back(type, std::move(*data));
+    }
+    snap.items.push_back(std::move(item));
+    return snap;
+}
+
+void Clip::restore(const ClipSnapshot& snapshot)
+{
+    if (snapshot.concealed || snapshot.items.empty() || snapshot.items.front().formats.empty()) {
+        s_.clipboard.clear();
+        return;
+    }
+    // X11's clipboard holds one item; a later one (from no source of ours) has no place.
+    s_.clipboard.setData(snapshot.items.front().formats);
+}
+
+void Clip::grabSelection(std::function<void(std::optional<QString>)> done)
+{
+    const std::uint64_t start = s_.clipboard.changeCount();
+    if (s_.pauseBox)
+        s_.pauseBox(boxPause);
+    if (!s_.keys.post(Chord::copy)) {
+        s_.scheduler.defer(this, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    s_.scheduler.after(firstPoll, this,
+                       [this, start, done = std::move(done)]() mutable { poll(start, 0, std::move(done)); });
+}
+
+void Clip::poll(std::uint64_t start, int checks, std::function<void(std::optional<QString>)> done)
+{
+    if (s_.clipboard.changeCount() != start) {
+        done(s_.clipboard.text());
+        return;
+    }
+    if (++checks >= maxChecks) {
+        done(std::nullopt);
+        return;
+    }
+    s_.scheduler.after(pollInterval, this, [this, start, checks, done = std::move(done)]() mutable {
+        poll(start, checks, std::move(done));
+    });
+}
+
+} // namespace brixol

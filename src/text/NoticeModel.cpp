@@ -1,0 +1,63 @@
+#include "text/NoticeModel.h"
+
+#include <QStringView>
+
+namespace brixol {
+
+namespace notices {
+
+NoticeText textCopied(const QString& recognised)
+{
+    QString sub = recognised;
+    sub.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return {"doc.on.doc.fill", "نُسخ النص", sub};
+}
+NoticeText noTextInRegion()
+{
+    return {"text.viewfinder", "لم أجد نصاً في هذه المنطقة", {}};
+}
+NoticeText noTextInImage()
+{
+    return {"text.viewfinder", "لم أجد نصاً في الصورة", {}};
+}
+NoticeText selectSentenceFirst()
+{
+    return {"textformat.size.larger", "حدّد جملة أولاً", {}};
+}
+NoticeText hubHint()
+{
+    return {"command", "جديد: اضغط ⌃ مطوّلاً", "مركز الأوامر: كل أدوات بريكسول بحرف واحد"};
+}
+NoticeText selectTextFirst()
+{
+    return {"character.bubble", "حدّد نصاً أولاً", {}};
+}
+NoticeText translationCopied()
+{
+    return {"doc.on.doc.fill", "نُسخت الترجمة", {}};
+}
+
+} // namespace notices
+
+void NoticeModel::setNotice(std::optional<Notice> notice)
+{
+    if (notice == notice_)
+        return;
+    notice_ = std::move(notice);
+    emit noticeChanged();
+}
+
+QString NoticeModel::rightToLeft(const QString& text)
+{
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirL: return QChar(0x200F) + text;
+        case QChar::DirR:
+        case QChar::DirAL: return text;
+        default: break;
+        }
+    }
+    return text;
+}
+
+} // namespace brixol

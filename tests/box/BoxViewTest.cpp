@@ -1,0 +1,109 @@
+// The box panel's window offscreen: the view loads, keys go to the controller by key code before
+// any control sees them, and the empty state follows the current tab.
+
+#include "BoxPanelFixture.h"
+#include "box/BoxPanel.h"
+#include "ui/ViewEngine.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QTest>
+
+using namespace brixol;
+
+namespace {
+
+QQuickItem* find(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class BoxView : public BoxFixture {
+public:
+    BoxController& build()
+    {
+        if (!store)
+            make();
+        box = std::make_unique<BoxController>(
+            BoxController::Services{*fp.scheduler, *fp.screens, *fp.input, fp.buttonWatch, *fp.fileReveal, *store,
+                                    settings},
+            BoxController::Hooks{},
+            [this](BoxController& c) {
+                auto p = std::make_unique<BoxPanel>(*fp.platform.windows, &views, fp.inputRegion, c);
+                panel = p.get();
+                return p;
+            },
+            [this](BoxController& c) {
+                return std::make_unique<ToastPanel>(*fp.platform.windows, &views, fp.inputRegion, c);
+            });
+        return *box;
+    }
+
+    // A key as X delivers it: the key code, and whatever text the layout gives.
+    void press(std::uint8_t code, const QString& text = {})
+    {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, code, 0, 0, text);
+        QCoreApplication::sendEvent(panel, &down);
+    }
+
+    ViewEngine views{settings, *fp.appearance};
+    std::unique_ptr<BoxController> box;
+    BoxPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoxView, LoadsWithItsMarginAndOnlyTheCardTakesTheMouse)
+{
+    BoxController& c = build();
+    ASSERT_TRUE(panel->rootObject()) << panel->errors().size();
+    const Size size = panel->fittingSize();
+    EXPECT_EQ(size.width, 470 + 72);
+    EXPECT_GT(size.height, 360 + 72);
+    c.show();
+    fp.scheduler->runPending();
+    const QRegion region = fp.inputRegion->regions[panel];
+    EXPECT_EQ(region.boundingRect().x(), 36);
+    EXPECT_EQ(region.boundingRect().width(), 470);
+    c.hide();
+}
+
+TEST_F(BoxView, DigitKeyChoosesByKeyCodeWhateverTheLayoutTypes)
+{
+    BoxStore& s = make();
+    s.addText("second");
+    s.addText("first");
+    BoxController& c = build();
+    c.show();
+    fp.scheduler->runPending();
+    press(10, "١"); // the 1 key on an Arabic layout
+    EXPECT_EQ(fp.clipboard->content.text, QString("first"));
+}
+
+TEST_F(BoxView, TabIsTheControllersNotTheFocusChainsAndTheEmptyStateFollowsTheTab)
+{
+    BoxStore& s = make();
+    s.addText("a text");
+    BoxController& c = build();
+    c.show();
+    fp.scheduler->runPending();
+    QQuickItem* empty = find(panel->rootObject(), "empty");
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isVisible());
+    press(23, "\t");
+    EXPECT_EQ(c.ui.tab(), 1);
+    EXPECT_TRUE(empty->isVisible()) << "no images, though the box holds a text";
+    press(65, " "); // Space chooses nothing on an empty tab, and presses no button
+    EXPECT_EQ(s.items().size(), 1);
+    QQuickItem* focus = panel->activeFocusItem();
+    EXPECT_TRUE(!focus || focus == panel->contentItem() || focus == panel->rootObject())
+        << "no control took the keyboard";
+}

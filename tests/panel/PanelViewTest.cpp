@@ -1,0 +1,152 @@
+#include "panel/PanelModel.h"
+#include "platform/fake/Fakes.h"
+#include "ui/Panels.h"
+#include "ui/ViewEngine.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace brixol;
+
+namespace {
+
+// The popover's view over its model in its own panel, drawn offscreen.
+struct PanelViewTest : ::testing::Test {
+    FakePlatform fake;
+    Settings s{*fake.defaults, *fake.loginItem};
+    ViewEngine engine{s, *fake.appearance};
+    std::unique_ptr<PanelModel> m;
+    std::unique_ptr<KeyPanel> panel;
+    std::vector<std::string> calls;
+
+    void show()
+    {
+        PanelModel::Actions a;
+        a.close = [this] { calls.push_back("close"); };
+        a.ocr = [this] { calls.push_back("ocr"); };
+        m = std::make_unique<PanelModel>(s, *fake.scheduler, a);
+        panel = std::make_unique<KeyPanel>(*fake.platform.windows, &engine);
+        panel->setInitialProperties({{"m", QVariant::fromValue(static_cast<QObject*>(m.get()))}});
+        panel->setSource(QUrl("qrc:/qml/panel/PanelView.qml"));
+        ASSERT_EQ(panel->status(), QQuickView::Ready) << QDebug::toString(panel->errors()).toStdString();
+        panel->resize(int(root()->implicitWidth()), int(root()->implicitHeight()));
+        panel->orderFront();
+        settle();
+    }
+    QQuickItem* root() const { return panel->rootObject(); }
+    static QQuickItem* find(QQuickItem* in, const QString& name)
+    {
+        for (QQuickItem* child : in->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* item(const QString& name, QQuickItem* in = nullptr) const
+    {
+        QQuickItem* found = find(in ? in : root(), name);
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+    QQuickItem* page(int i) const { return item("page-" + QString::number(i)); }
+    // Finds `name` inside page `i`.
+    QQuickItem* onPage(int i, const QString& name) const { return item(name, page(i)); }
+    void click(QQuickItem* i)
+    {
+        ASSERT_TRUE(i);
+        const QPointF at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        QTest::mouseClick(panel.get(), Qt::LeftButton, {}, at.toPoint());
+    }
+    void settle() { QTest::qWait(700); }
+};
+
+TEST_F(PanelViewTest, EveryPageIsReachedByItsTitleAndOpensAtItsTop)
+{
+    show();
+    EXPECT_EQ(root()->width(), 400);
+    EXPECT_TRUE(page(0)->isVisible());
+    for (int i : {1, 2, 3, 0}) {
+        click(item("tab-" + QString::number(i)));
+        settle();
+        EXPECT_EQ(m->tab(), i);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(page(p)->isVisible(), p == i) << "page " << p << " after a click on " << i;
+    }
+    // The first title is at the right, the raised card under the marked one.
+    EXPECT_GT(item("tab-0")->mapToScene({}).x(), item("tab-3")->mapToScene({}).x());
+    click(item("tab-2"));
+    settle();
+    QQuickItem* raised = item("raised");
+    EXPECT_NEAR(raised->mapToScene({}).x(), item("tab-2")->mapToScene({}).x(), 0.5);
+}
+
+TEST_F(PanelViewTest, ChipsSwatchesAndSlidersWriteTheStore)
+{
+    show();
+    const bool trail = s.trail();
+    click(onPage(0, "chip-trail"));
+    EXPECT_EQ(s.trail(), !trail);
+    EXPECT_EQ(fake.defaults->values.value("trail").toBool(), !trail);
+
+    click(onPage(0, "swatch-red"));
+    EXPECT_EQ(s.accent(), Accent::red);
+    click(onPage(0, "pill-disc"));
+    EXPECT_EQ(s.ringStyle(), RingStyle::disc);
+
+    // A press at the middle of the size slider sets the middle of 0.6 … 1.8.
+    click(onPage(0, "sizeSlider"));
+    EXPECT_NEAR(s.size(), 1.2, 1e-9);
+    settle();
+    EXPECT_EQ(item("value", onPage(0, "sizeLabel"))->property("text").toString(), QString::fromUtf8("120٪"));
+}
+
+TEST_F(PanelViewTest, SpotlightBlockAppearsWithItsFeature)
+{
+    show();
+    QQuickItem* block = onPage(0, "spotBlock");
+    EXPECT_FALSE(block->isVisible());
+    s.setSpotlight(true);
+    settle();
+    EXPECT_TRUE(block->isVisible());
+    EXPECT_GT(block->height(), 40);
+}
+
+TEST_F(PanelViewTest, PausedCardIsFaintAndInertWhileTilesStillWork)
+{
+    s.setEnabled(false);
+    show();
+    EXPECT_TRUE(item("banner")->isVisible());
+    EXPECT_NEAR(item("folder")->opacity(), 0.45, 1e-6);
+    click(item("tab-2"));
+    EXPECT_EQ(m->tab(), 0);
+
+    click(item("tile-3"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"close"}));
+    fake.scheduler->advance(0.25);
+    EXPECT_EQ(calls.back(), "ocr");
+
+    click(item("resume"));
+    EXPECT_TRUE(s.enabled());
+    settle();
+    EXPECT_FALSE(item("banner")->isVisible());
+    EXPECT_NEAR(item("folder")->opacity(), 1, 1e-6);
+    click(item("tab-2"));
+    EXPECT_EQ(m->tab(), 2);
+}
+
+TEST_F(PanelViewTest, AnUnknownFirstTabShowsTheGeneralPageWithNoTitleMarked)
+{
+    fake.defaults->values.insert("debugTab", 9);
+    show();
+    EXPECT_TRUE(page(3)->isVisible());
+    EXPECT_FALSE(item("underline")->isVisible());
+    EXPECT_FALSE(item("raised")->isVisible());
+    EXPECT_TRUE(item("gestureEsc"));
+    EXPECT_FALSE(item("kind", item("gestureEsc"))->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,421 @@
+// The teleprompter's controller with the fake platform: the scroll as a timeline on a hand-driven
+// clock, keys, the wheel, placement and its stored origin.
+
+#include "prompter/Prompter.h"
+#include "platform/fake/Fakes.h"
+#include "ui/Panels.h"
+
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace brixol;
+
+namespace {
+
+constexpr std::uint8_t Ctrl = InputSnapshot::Control;
+constexpr std::uint8_t kSpace = 65, kEsc = 9, kDown = 116, kUp = 111, kA = 38, kX = 53, kC = 54, kV = 55, kQ = 24;
+
+class FakePrompterSurface final : public PrompterSurface {
+public:
+    void setFrame(const Rect& f) override { frame_ = f; }
+    Rect frame() const override { return frame_; }
+    void orderFront() override
+    {
+        visible = true;
+        ++fronts;
+    }
+    void orderOut() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    void takeFocus() override { focused = true; }
+    bool hasFocus() const override { return focused; }
+    void edit(Edit command) override { edits.push_back(command); }
+    QWindow& window() override { return window_; }
+
+    Rect frame_;
+    bool visible = false;
+    bool focused = false;
+    int fronts = 0;
+    std::vector<Edit> edits;
+    QWindow window_;
+};
+
+struct PrompterTest : ::testing::Test {
+    FakePlatform fake;
+    Settings s{*fake.defaults, *fake.loginItem};
+    FakeTickSource scrollTick;
+    FakePrompterSurface* panel = nullptr;
+    std::unique_ptr<Prompter> prompter = make();
+
+    std::unique_ptr<Prompter> make()
+    {
+        return std::make_unique<Prompter>(fake.platform, s, scrollTick, [this](PrompterModel&, Prompter&) {
+            auto p = std::make_unique<FakePrompterSurface>();
+            panel = p.get();
+            return p;
+        });
+    }
+    PrompterModel& m() { return prompter->model(); }
+
+    // `seconds` of beats at 60 a second.
+    void play(double seconds, double beatsPerSecond = 60)
+    {
+        const int beats = int(std::lround(seconds * beatsPerSecond));
+        for (int i = 0; i < beats; ++i) {
+            fake.clock->t += 1.0 / beatsPerSecond;
+            scrollTick.tick();
+        }
+    }
+    void open(const QString& script = "سطر")
+    {
+        s.setPrompterText(script);
+        prompter->show();
+        fake.scheduler->runPending();
+    }
+};
+
+} // namespace
+
+TEST_F(PrompterTest, OneSecondAtFortyMovesFortyPointsAndStopsAtTheEnd)
+{
+    open();
+    m().setContentHeight(1000);
+    m().setPlaying(true);
+    play(1);
+    EXPECT_NEAR(m().offset(), 40, 1e-9);
+
+    // The next step would reach the end: playing stops and the text stays where it was.
+    m().setContentHeight(41);
+    play(1.0 / 60);
+    EXPECT_NEAR(m().offset(), 40 + 40.0 / 60, 1e-9);
+    play(1.0 / 60);
+    EXPECT_FALSE(m().playing());
+    const double last = m().offset();
+    EXPECT_LT(last, 41);
+
+    // Space starts it again; it stops again at the next tick, not moving.
+    panel->focused = true;
+    EXPECT_TRUE(prompter->key(kSpace, 0));
+    EXPECT_TRUE(m().playing());
+    play(1.0 / 60);
+    EXPECT_FALSE(m().playing());
+    EXPECT_EQ(m().offset(), last);
+}
+
+TEST_F(PrompterTest, TheScrollKeepsSixtyTicksWhateverTheBeat)
+{
+    open();
+    m().setContentHeight(1e6);
+    m().setPlaying(true);
+    play(1, 120); // a beat twice as fast still scrolls 60 ticks a second
+    EXPECT_NEAR(m().offset(), 40, 1e-6);
+
+    // A late wake runs one tick and makes up nothing.
+    fake.clock->t += 0.5;
+    scrollTick.tick();
+    EXPECT_NEAR(m().offset(), 40 + 40.0 / 60, 1e-6);
+
+    // Nothing moves while editing or paused.
+    m().setEditing(true);
+    play(0.5);
+    m().setEditing(false);
+    m().setPlaying(false);
+    play(0.5);
+    EXPECT_NEAR(m().offset(), 40 + 40.0 / 60, 1e-6);
+}
+
+TEST_F(PrompterTest, ARepeatedShowKeepsOneBeatAndOneKeyHandler)
+{
+    open();
+    prompter->show();
+    prompter->show();
+    fake.scheduler->runPending();
+    m().setContentHeight(1000);
+    panel->focused = true;
+    EXPECT_TRUE(prompter->key(kSpace, 0));
+    EXPECT_TRUE(m().playing()) << "one handler: one press, one flip";
+    play(1);
+    EXPECT_NEAR(m().offset(), 40, 1e-9);
+
+    prompter->hide();
+    EXPECT_FALSE(scrollTick.running());
+    EXPECT_FALSE(m().playing());
+    EXPECT_FALSE(prompter->key(kSpace, 0)) << "no key handler after hide()";
+    EXPECT_FALSE(prompter->wheel({0, -120}, {}));
+}
+
+TEST_F(PrompterTest, ClosingOrdersOutAfterTheFadeUnlessReopened)
+{
+    open();
+    EXPECT_TRUE(m().shown());
+    prompter->hide();
+    EXPECT_FALSE(m().shown());
+    fake.scheduler->advance(0.1);
+    EXPECT_TRUE(panel->visible);
+    prompter->show(); // within 0.22 s
+    fake.scheduler->advance(1);
+    EXPECT_TRUE(panel->visible);
+    EXPECT_TRUE(m().shown());
+
+    prompter->hide();
+    fake.scheduler->advance(0.21);
+    EXPECT_TRUE(panel->visible);
+    fake.scheduler->advance(0.02);
+    EXPECT_FALSE(panel->visible);
+
+    // Toggle: a panel still fading out is shown again; an open one closes.
+    prompter->hide();
+    panel->visible = true;
+    prompter->toggle();
+    fake.scheduler->runPending();
+    EXPECT_TRUE(m().shown());
+    prompter->toggle();
+    EXPECT_FALSE(m().shown());
+}
+
+TEST_F(PrompterTest, KeysBySpeedAndOnlyWhileFocused)
+{
+    open();
+    panel->focused = false;
+    EXPECT_FALSE(prompter->key(kSpace, 0)) << "keys typed elsewhere are left alone";
+    EXPECT_FALSE(m().playing());
+
+    panel->focused = true;
+    s.setPrompterSpeed(40);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(prompter->key(kDown, 0));
+    EXPECT_EQ(s.prompterSpeed(), 10);
+    EXPECT_TRUE(prompter->key(kDown, 0));
+    EXPECT_EQ(s.prompterSpeed(), 10);
+    s.setPrompterSpeed(220);
+    EXPECT_TRUE(prompter->key(kUp, 0));
+    EXPECT_EQ(s.prompterSpeed(), 220);
+    EXPECT_FALSE(prompter->key(kQ, 0));
+
+    EXPECT_TRUE(prompter->key(kEsc, 0));
+    EXPECT_FALSE(m().shown());
+}
+
+TEST_F(PrompterTest, WhileEditingCtrlKeysEditAndEscIsTheEditors)
+{
+    open("");
+    EXPECT_TRUE(m().editing()) << "an empty script opens the editor";
+    panel->focused = true;
+    EXPECT_TRUE(prompter->key(kV, Ctrl));
+    EXPECT_TRUE(prompter->key(kA, Ctrl | InputSnapshot::Shift));
+    EXPECT_TRUE(prompter->key(kX, Ctrl));
+    EXPECT_TRUE(prompter->key(kC, Ctrl));
+    using E = PrompterSurface::Edit;
+    EXPECT_EQ(panel->edits, (std::vector<E>{E::Paste, E::SelectAll, E::Cut, E::Copy}));
+    EXPECT_FALSE(prompter->key(kV, 0));
+    EXPECT_FALSE(prompter->key(kEsc, 0));
+    EXPECT_FALSE(prompter->key(kSpace, 0));
+    EXPECT_TRUE(m().shown());
+    EXPECT_FALSE(prompter->wheel({0, -120}, {})) << "the editor scrolls itself";
+}
+
+TEST_F(PrompterTest, OpeningWithAScriptKeepsTheReaderWhereItWas)
+{
+    m().setOffset(55);
+    open("  ");
+    EXPECT_FALSE(m().editing()) << "spaces are a script";
+    EXPECT_FALSE(m().playing());
+    EXPECT_EQ(m().offset(), 55);
+}
+
+TEST_F(PrompterTest, WheelMovesByLinesOrPointsWithinTheText)
+{
+    open();
+    s.setPrompterSize(30);
+    m().setContentHeight(500);
+    EXPECT_TRUE(prompter->wheel({0, -120}, {}));
+    EXPECT_NEAR(m().offset(), 42, 1e-9) << "a notch is one line, 1.4 × size";
+    EXPECT_TRUE(prompter->wheel({0, 0}, {0, -10}));
+    EXPECT_NEAR(m().offset(), 52, 1e-9) << "a touchpad moves its points";
+    prompter->wheel({0, 1200}, {});
+    EXPECT_EQ(m().offset(), 0);
+    prompter->wheel({0, -12000}, {});
+    EXPECT_EQ(m().offset(), 500);
+}
+
+TEST_F(PrompterTest, BrokenStoredSpeedAndSizeAreClampedAtUse)
+{
+    struct Case {
+        double speed, size;
+        double usedSpeed, usedSize;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {{0, 5, 10, 18},     {-40, -3, 10, 18}, {1e9, 500, 220, 64},
+                          {nan, nan, 40, 30}, {55, 31, 55, 31},  {220.9, 64, 220, 64}};
+    open();
+    for (const Case& c : cases) {
+        fake.defaults->values.remove("prompterSpeed");
+        s.setPrompterSpeed(c.speed);
+        s.setPrompterSize(c.size);
+        EXPECT_EQ(prompter->speed(), c.usedSpeed) << c.speed;
+        EXPECT_EQ(prompter->size(), c.usedSize) << c.size;
+        EXPECT_EQ(prompter->speedReadout(), int(c.usedSpeed));
+        if (!std::isnan(c.speed)) {
+            EXPECT_EQ(fake.defaults->values.value("prompterSpeed").toDouble(), c.speed) << "not rewritten";
+        }
+
+        m().setOffset(0);
+        m().setContentHeight(10000);
+        m().setPlaying(true);
+        play(0.5);
+        EXPECT_GE(m().offset(), 0);
+        EXPECT_NEAR(m().offset(), 30 * c.usedSpeed / 60, 1e-6);
+        m().setPlaying(false);
+    }
+    // The buttons start from the value in use.
+    s.setPrompterSpeed(0);
+    prompter->faster();
+    EXPECT_EQ(s.prompterSpeed(), 20);
+    s.setPrompterSize(500);
+    prompter->smaller();
+    EXPECT_EQ(s.prompterSize(), 61);
+}
+
+TEST_F(PrompterTest, SizeButtonsStepByThreeWithinRange)
+{
+    s.setPrompterSize(30);
+    std::vector<double> got;
+    for (int i = 0; i < 5; ++i) {
+        prompter->smaller();
+        got.push_back(s.prompterSize());
+    }
+    EXPECT_EQ(got, (std::vector<double>{27, 24, 21, 18, 18}));
+    s.setPrompterSize(30);
+    for (int i = 0; i < 11; ++i)
+        prompter->larger();
+    EXPECT_EQ(s.prompterSize(), 63);
+    prompter->larger();
+    EXPECT_EQ(s.prompterSize(), 64);
+}
+
+TEST_F(PrompterTest, BarButtonsSetPlayingAndEditingTogether)
+{
+    open();
+    m().setEditing(true);
+    prompter->playPause();
+    EXPECT_TRUE(m().playing());
+    EXPECT_FALSE(m().editing()) << "play leaves the editor and plays";
+    prompter->editOrDone();
+    EXPECT_TRUE(m().editing());
+    EXPECT_FALSE(m().playing());
+    prompter->editOrDone();
+    EXPECT_FALSE(m().editing());
+    EXPECT_FALSE(m().playing()) << "done does not start playing";
+
+    m().setOffset(80);
+    m().setPlaying(true);
+    double from = -1;
+    QObject::connect(&m(), &PrompterModel::restarted, [&](double f) { from = f; });
+    prompter->restart();
+    EXPECT_EQ(m().offset(), 0);
+    EXPECT_FALSE(m().playing());
+    EXPECT_EQ(from, 80);
+}
+
+TEST(PrompterOrigin, TextRoundTripsAndGarbageIsAbsent)
+{
+    for (Point p : {Point{0, 0}, Point{600, 812}, Point{-1920.5, 33.25}, Point{123456.75, -7}}) {
+        const QString text = Prompter::formatOrigin(p);
+        EXPECT_TRUE(text.startsWith('{') && text.contains(", ")) << text.toStdString();
+        EXPECT_EQ(Prompter::parseOrigin(text), p) << text.toStdString();
+    }
+    EXPECT_EQ(Prompter::formatOrigin({600, 812}), "{600, 812}");
+    EXPECT_EQ(Prompter::parseOrigin(" {1.5,2} "), (Point{1.5, 2}));
+    for (const char* bad : {"", "{}", "{1}", "{1,}", "{a, b}", "1, 2", "{1, 2", "{1, 2, 3}", "{nan, 3}", "{inf, 1}",
+                            "{1,5, 2}", "{0x10, 2}"})
+        EXPECT_EQ(Prompter::parseOrigin(bad), std::nullopt) << bad;
+}
+
+TEST(PrompterOrigin, PlacementFromTheStoredPointOrAtTheTopOfThePointersScreen)
+{
+    // Two screens side by side, y up; the first has a 40-point panel at its top.
+    const ScreenInfo first{"a", QRectF(0, 0, 1920, 1080), 1, QRectF(0, 0, 1920, 1040)};
+    const ScreenInfo second{"b", QRectF(1920, 0, 1280, 1024), 1};
+    const QList<ScreenInfo> screens{first, second};
+
+    struct Case {
+        const char* name;
+        std::optional<Point> stored;
+        Point pointer;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt, {100, 100}, {600, 1040 - 290 + 22, 720, 290}},
+        {"stored on the first", Point{10, 20}, {2000, 100}, {10, 20, 720, 290}},
+        {"stored on the second", Point{2500, 300}, {100, 100}, {2500, 300, 720, 290}},
+        {"stored on no screen", Point{9000, 9000}, {2000, 100}, {1920 + 640 - 360, 1024 - 290 + 22, 720, 290}},
+        {"pointer on no screen", std::nullopt, {-50, -50}, {600, 772, 720, 290}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = Prompter::placement(c.stored, screens, c.pointer);
+        EXPECT_EQ(r.x, c.expected.x) << c.name;
+        EXPECT_EQ(r.y, c.expected.y) << c.name;
+        EXPECT_EQ(r.width, 720) << c.name;
+        EXPECT_EQ(r.height, 290) << c.name;
+    }
+
+    // In X's pixels (y down from the primary's top): the panel's top edge 22 pixels above the
+    // free area, so the card starts 8 below the 40-pixel top panel.
+    const QRect x = ToolPanel::toX(Prompter::placement(std::nullopt, screens, {100, 100}), QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(x, QRect(600, 40 - 22, 720, 290));
+    EXPECT_EQ(x.top() + int(Prompter::margin), 48);
+}
+
+TEST_F(PrompterTest, ADraggedPanelReopensThereAlsoAfterARestart)
+{
+    fake.input->state.pointer = {100, 100};
+    open();
+    const Rect start = panel->frame();
+    EXPECT_EQ(fake.defaults->stringValue("prompterOrigin"), Prompter::formatOrigin(start.origin()));
+
+    prompter->dragBegin({700, 50});
+    prompter->dragTo({760, 30});
+    prompter->dragTo({800, 10}); // 100 right, 40 up
+    prompter->dragEnd();
+    EXPECT_EQ(panel->frame().origin(), (Point{start.x + 100, start.y + 40}));
+    prompter->hide();
+    fake.scheduler->advance(1);
+    prompter->show();
+    EXPECT_EQ(panel->frame().origin(), (Point{start.x + 100, start.y + 40}));
+
+    prompter.reset();
+    prompter = make();
+    prompter->show();
+    EXPECT_EQ(panel->frame().origin(), (Point{start.x + 100, start.y + 40}));
+
+    fake.defaults->setValue("prompterOrigin", "garbage");
+    prompter->show();
+    EXPECT_EQ(panel->frame(), start) << "unparsable text counts as absent";
+}
+
+TEST_F(PrompterTest, HidingGivesTheFocusBackOnlyWhenItIsStillOurs)
+{
+    fake.activeWindow->active = 42;
+    open();
+    EXPECT_TRUE(panel->focused);
+    prompter->hide();
+    EXPECT_EQ(fake.activeWindow->activated, std::vector<ActiveWindow::Id>{42});
+
+    fake.activeWindow->activated.clear();
+    open();
+    panel->focused = false; // the user clicked elsewhere
+    prompter->hide();
+    EXPECT_TRUE(fake.activeWindow->activated.empty());
+}
+
+TEST_F(PrompterTest, TheCardNeverClaimsWhatTheDesktopDidNotPromise)
+{
+    EXPECT_EQ(fake.captureExclusion->asked.size(), 1u);
+    EXPECT_FALSE(m().hiddenFromCapture());
+    fake.captureExclusion->answer = true;
+    prompter = make();
+    EXPECT_TRUE(m().hiddenFromCapture());
+}

@@ -1,0 +1,169 @@
+// The text tools over the private X server: synthetic copy and paste into a Qt text field and a
+// terminal, the real clipboard given back, and the notice letting clicks through.
+
+#include "TextX11Support.h"
+
+#include "settings/Font_.h"
+#include "ui/Panels.h"
+#include "ui/ViewEngine.h"
+
+#include <QQuickItem>
+
+using namespace brixol;
+
+namespace {
+
+using TextX11 = TextX11Fixture;
+
+TEST_F(TextX11, AQtTextFieldGetsCopyAndPasteAndTheClipboardComesBack)
+{
+    ownClipboard("before the run");
+    Probe field = startProbe({"field", "brixol-field", "hello field"});
+    ASSERT_TRUE(field.ready);
+    ASSERT_TRUE(focus(field.window));
+
+    ASSERT_TRUE(tools->clip().begin());
+    std::optional<std::optional<QString>> grabbed;
+    tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; });
+    ASSERT_TRUE(waitFor([&] { return grabbed.has_value(); }));
+    EXPECT_EQ(*grabbed, QString("hello field"));
+
+    bool done = false;
+    tools->clip().pasteAndEnd("pasted text", [&] { done = true; });
+    EXPECT_TRUE(waitForLine(field, "text:pasted text")) << "Ctrl+V replaced the selection";
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(readClipboard(), "before the run");
+}
+
+TEST_F(TextX11, ATerminalIsGrabbedWithCtrlShiftCAndItsProgramGoesOn)
+{
+    ownClipboard("before the run");
+    const QString pidFile = tmp.filePath("sleep.pid");
+    QProcess term;
+    term.start("stterm", {"-t", "brixol-term", "-g", "60x8", "-e", "sh", "-c",
+                          QString("echo MARKERTEXT; echo $$ > %1; exec sleep 31.5").arg(pidFile)});
+    ASSERT_TRUE(term.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return QFile(pidFile).size() > 0; }, 15000));
+    const std::optional<ActiveWindow::Id> window = findWindow("brixol-term");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(focus(*window));
+    EXPECT_EQ(fp.platform.activeWindow->windowClass(*window), QString("st-256color"));
+
+    // Double-click the first word of the terminal's first line, until the terminal has drawn it
+    // and selected it.
+    const QRect g = geometryOf(*window);
+    bool selected = false;
+    for (int attempt = 0; attempt < 20 && !selected; ++attempt) {
+        if (attempt > 0)
+            settle(700); // past the terminal's triple-click time, so the next pair is a double-click again
+        run("xdotool", {"mousemove", QString::number(g.x() + 20), QString::number(g.y() + 8), "click", "--repeat", "2",
+                        "--delay", "80", "1"});
+        QByteArray primary;
+        selected = run("xclip", {"-selection", "primary", "-o"}, &primary) && primary.trimmed() == "MARKERTEXT";
+    }
+    ASSERT_TRUE(selected);
+
+    std::optional<std::optional<QString>> grabbed;
+    ASSERT_TRUE(tools->clip().begin());
+    tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; });
+    ASSERT_TRUE(waitFor([&] { return grabbed.has_value(); }));
+    tools->clip().end();
+    ASSERT_TRUE(grabbed->has_value());
+    EXPECT_EQ(grabbed->value().trimmed(), QString("MARKERTEXT")) << "a line selection ends with its line feed";
+
+    // Ctrl+C would have interrupted the sleep.
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString pid = QString::fromLatin1(f.readAll()).trimmed();
+    settle(300);
+    QFile cmdline("/proc/" + pid + "/cmdline");
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly)) << "the sleep is gone";
+    EXPECT_TRUE(cmdline.readAll().startsWith("sleep"));
+    EXPECT_EQ(readClipboard(), "before the run");
+    term.kill();
+    term.waitForFinished(5000);
+}
+
+TEST_F(TextX11, AClickOnTheNoticeReachesTheWindowBeneath)
+{
+    Font_::registerBundled();
+    Settings settings{defaults, login};
+    ViewEngine engine{settings, appearance};
+    TextTools shown{fp.platform, &engine, {}};
+    const auto frame = TextTools::placeNotice(fp.platform.screens->screens(), {100, 100});
+    ASSERT_TRUE(frame);
+    const QRect x = ToolPanel::toX(*frame, QGuiApplication::primaryScreen()->geometry());
+    Probe beneath = startProbe({"clicks", "brixol-beneath", QString::number(x.x()), QString::number(x.y()),
+                                QString::number(x.width()), QString::number(x.height())});
+    ASSERT_TRUE(beneath.ready);
+    ASSERT_TRUE(run("xdotool", {"mousemove", "100", "100"}));
+
+    shown.show("command", "إشعار فوق نافذة");
+    ASSERT_TRUE(waitFor([&] { return shown.noticePanel()->isExposed() && shown.notice().present(); }));
+    ASSERT_TRUE(waitFor([&] {
+        auto* stage = shown.noticePanel()->rootObject()->findChild<QQuickItem*>("stage");
+        const auto items = stage->childItems();
+        return !items.isEmpty() && items.front()->opacity() > 0.99;
+    })) << "the capsule's entrance";
+    const QPoint centre = x.center() + QPoint(0, 15);
+    ASSERT_TRUE(run("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
+    EXPECT_TRUE(waitForLine(beneath, "press"));
+    EXPECT_TRUE(shown.noticePanel()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The server's key map gets an English and an Arabic group, as `setxkbmap -layout us,ara` gives
+// a user; put back to one group afterwards.
+struct LayoutX11 : TextX11 {
+    void SetUp() override
+    {
+        TextX11::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(run("setxkbmap", {"-layout", "us,ara"}));
+        fp.platform.keyboardLayouts = std::make_unique<XkbLayouts>();
+        tools = std::make_unique<TextTools>(fp.platform, nullptr, [](double) {});
+    }
+    void TearDown() override
+    {
+        TextX11::TearDown();
+        if (QGuiApplication::platformName() == "xcb")
+            run("setxkbmap", {"-layout", "us"});
+    }
+
+    // The key that types "l" in the English group (and "م" in the Arabic one), pressed as a user
+    // would: its key code only, read in whatever group is locked.
+    void pressL() { fp.platform.keyPoster->post(KeyStroke{'l', 0}); }
+};
+
+TEST_F(LayoutX11, FixesGibberishBothWaysAndSwitchesTheLayout)
+{
+    ASSERT_EQ(tools->fixer().enGroup(), 0);
+    ASSERT_EQ(tools->fixer().arGroup(), 1);
+    ownClipboard("before the run");
+
+    Probe latin = startProbe({"field", "brixol-latin", "lvpfh"});
+    ASSERT_TRUE(latin.ready);
+    ASSERT_TRUE(focus(latin.window));
+    tools->fixer().run();
+    EXPECT_TRUE(waitForLine(latin, "text:مرحبا")) << "the selection was replaced";
+    ASSERT_TRUE(waitFor([&] { return !tools->fixer().running(); }));
+    EXPECT_EQ(readClipboard(), "before the run");
+    pressL();
+    EXPECT_TRUE(waitForLine(latin, "text:مرحبام")) << "the Arabic group is locked now";
+
+    Probe arabic = startProbe({"field", "brixol-arabic", "اثممخ"});
+    ASSERT_TRUE(arabic.ready);
+    ASSERT_TRUE(focus(arabic.window));
+    tools->fixer().run();
+    EXPECT_TRUE(waitForLine(arabic, "text:hello")) << "pasted with the Arabic group still locked";
+    ASSERT_TRUE(waitFor([&] { return !tools->fixer().running(); }));
+    EXPECT_EQ(readClipboard(), "before the run");
+    pressL();
+    EXPECT_TRUE(waitForLine(arabic, "text:hellol")) << "back to the English group";
+}
+
+} // namespace

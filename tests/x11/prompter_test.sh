@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The built program on the private X server (scripts/xsession): the teleprompter opens with a
+# script, Space plays it and its text moves, a drag on the card moves the panel, and after a
+# restart it opens where it was left. Screenshots of the reader, the playing reader and the
+# editor go to $BRIXOL_SHOTS (a temporary folder when unset).
+set -euo pipefail
+brixol=$1
+[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
+
+home=$(mktemp -d)
+shots=${BRIXOL_SHOTS:-$home/shots}
+mkdir -p "$shots"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brixol"
+settings=$XDG_CONFIG_HOME/brixol/brixol.json
+script="بسم الله نبدأ. هذا نص تجريبي للملقّن يتحرك إلى الأعلى عند التشغيل."
+for _ in 1 2 3 4 5 6; do script="$script
+سطر آخر من الحديث يقرؤه المقدّم بهدوء أمام الجمهور."; done
+jq -n --arg t "$script" '{welcomed: true, hubIntroduced: true, loginOff: true, debugShow: "prompter", prompterText: $t}' \
+  >"$settings"
+fail() { echo "FAIL: $*"; [ -f "$home/log" ] && cat "$home/log"; exit 1; }
+wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
+
+panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
+shown() { [ -n "$(panel)" ]; }
+geometry() { eval "$(xdotool getwindowgeometry --shell "$(panel)")"; }
+# The card's pixels (the panel less its 30-pixel margin).
+card_shot() { geometry; import -window root -crop "660x230+$((X + 30))+$((Y + 30))" "$1"; }
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != "0" ]; }
+start() {
+  "$brixol" 2>>"$home/log" &
+  pid=$!
+  wait_for 100 shown || fail "the teleprompter did not open"
+  sleep 0.8 # the card's appear animation
+}
+stop() {
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=""
+}
+
+start
+geometry
+[ "$WIDTH" -eq 720 ] && [ "$HEIGHT" -eq 290 ] || fail "panel is ${WIDTH}x${HEIGHT}"
+[ "$Y" -eq -22 ] || fail "the panel's top edge is at $Y, not 22 above the screen"
+import -window root "$shots/prompter-reader.png"
+card_shot "$home/before.png"
+
+# It opened with the keyboard: Space plays and the text moves up.
+xdotool key space
+moved() { card_shot "$home/after.png"; differs "$home/before.png" "$home/after.png"; }
+wait_for 50 moved || fail "Space did not move the text"
+sleep 1
+import -window root "$shots/prompter-playing.png"
+xdotool key space
+
+# A drag on the card's background (below the bar, at its left end) moves the panel.
+geometry
+x0=$X; y0=$Y
+xdotool mousemove $((X + 60)) $((Y + 250)) sleep 0.2 mousedown 1 sleep 0.1
+for i in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $((X + 60 + i * 20)) $((Y + 250 + i * 30)) sleep 0.03; done
+xdotool mouseup 1
+sleep 0.3
+moved_panel() { geometry; [ "$X" -eq $((x0 + 200)) ] && [ "$Y" -eq $((y0 + 300)) ]; }
+wait_for 30 moved_panel || fail "the drag moved the panel to $X,$Y instead of $((x0 + 200)),$((y0 + 300))"
+origin=$(jq -r '.prompterOrigin' "$settings")
+[ "$origin" != "null" ] || fail "no stored origin"
+
+# The pencil (second from the left end of the bar) opens the editor.
+xdotool mousemove $((X + 30 + 12 + 28 + 4 + 14)) $((Y + 30 + 20)) sleep 0.2 click 1
+sleep 0.8
+import -window root "$shots/prompter-editor.png"
+
+stop
+start
+geometry
+[ "$X" -eq $((x0 + 200)) ] && [ "$Y" -eq $((y0 + 300)) ] || fail "after a restart it opened at $X,$Y (stored $origin)"
+stop
+echo "prompter test passed"
