@@ -214,6 +214,20 @@ bool PanelModel::readTrust() const
     return actions_.trusted ? actions_.trusted() : true;
 }
 
+void PanelModel::setTools(std::function<void()> showPrompter, std::function<void()> toggleStage,
+                          std::function<void()> ocr, std::function<void()> showBox)
+{
+    const bool changed = bool(showPrompter) != bool(actions_.showPrompter) ||
+                         bool(toggleStage) != bool(actions_.toggleStage) || bool(ocr) != bool(actions_.ocr) ||
+                         bool(showBox) != bool(actions_.showBox);
+    actions_.showPrompter = std::move(showPrompter);
+    actions_.toggleStage = std::move(toggleStage);
+    actions_.ocr = std::move(ocr);
+    actions_.showBox = std::move(showBox);
+    if (changed)
+        emit toolsChanged();
+}
+
 void PanelModel::shown()
 {
     const bool now = readTrust();

@@ -23,13 +23,13 @@ class PanelModel : public QObject {
     Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(int markedTab READ markedTab NOTIFY tabChanged)
     Q_PROPERTY(int page READ page NOTIFY tabChanged)
-    Q_PROPERTY(QVariantList tiles READ tiles CONSTANT)
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY toolsChanged)
     Q_PROPERTY(QVariantList accents READ accents CONSTANT)
     Q_PROPERTY(QVariantList chips READ chips CONSTANT)
     Q_PROPERTY(QVariantList keepChoices READ keepChoices CONSTANT)
     Q_PROPERTY(bool trusted READ trusted NOTIFY trustedChanged)
-    Q_PROPERTY(bool canCopyText READ canCopyText CONSTANT)
-    Q_PROPERTY(bool canOpenBox READ canOpenBox CONSTANT)
+    Q_PROPERTY(bool canCopyText READ canCopyText NOTIFY toolsChanged)
+    Q_PROPERTY(bool canOpenBox READ canOpenBox NOTIFY toolsChanged)
     Q_PROPERTY(QString pointerSubtitle READ pointerSubtitle NOTIFY pointerSubtitleChanged)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY sizeTextChanged)
     Q_PROPERTY(QString spotRadiusText READ spotRadiusText NOTIFY spotRadiusTextChanged)
@@ -109,6 +109,10 @@ public:
     // right-to-left panel.
     static QString zoomText(double v, double fallback);
 
+    // The tools the program has now: a tool wired after start-up shows from the next opening.
+    void setTools(std::function<void()> showPrompter, std::function<void()> toggleStage, std::function<void()> ocr,
+                  std::function<void()> showBox);
+
     // The panel came on screen.
     Q_INVOKABLE void shown();
     Q_INVOKABLE bool tileAvailable(int index) const;
@@ -131,6 +135,7 @@ public:
 
 signals:
     void tabChanged();
+    void toolsChanged();
     void trustedChanged();
     void pointerSubtitleChanged();
     void sizeTextChanged();

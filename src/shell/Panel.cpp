@@ -13,8 +13,8 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace brixol {
@@ -193,8 +193,10 @@ void AppDelegate::showPanel()
     // elsewhere.
     s.refreshLogin();
 
-    if (panelModel)
+    if (panelModel) {
+        panelModel->setTools(tools.showPrompter, tools.toggleStage, tools.ocr, tools.showBox);
         panelModel->shown();
+    }
     placePopover();
     if (lcPanelTiming().isInfoEnabled()) {
         auto once = std::make_shared<QMetaObject::Connection>();

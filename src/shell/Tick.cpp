@@ -21,7 +21,7 @@ constexpr double shakeStep = 5;
 constexpr double reversalWindow = 0.65;
 constexpr double locatePause = 1.2;
 constexpr double springStep = 1.0 / 120.0;
-constexpr double idleCheck = 0.1; // the sleeping tick's look for what no event reports
+constexpr double idleCheck = 0.2; // the sleeping tick's look for what no event reports
 constexpr double springStiffness = 150;
 constexpr double springDamping = 24.49489742783178; // 2 * sqrt(150): critically damped
 

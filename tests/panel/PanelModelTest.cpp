@@ -155,6 +155,17 @@ TEST_F(Panel, AToolTheProgramLacksIsDisabledAndDoesNothing)
     m.openBox();
     fake.scheduler->advance(1);
     EXPECT_TRUE(calls.empty());
+
+    // Wired later: available from then on.
+    int changes = 0;
+    QObject::connect(&m, &PanelModel::toolsChanged, [&] { ++changes; });
+    m.setTools(
+        nullptr, [this] { calls.push_back("stage"); }, nullptr, nullptr);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(m.tileAvailable(2));
+    m.runTile(2);
+    fake.scheduler->advance(0.25);
+    EXPECT_EQ(calls, (std::vector<std::string>{"close", "stage"}));
 }
 
 TEST_F(Panel, RowsThatCloseThePopover)

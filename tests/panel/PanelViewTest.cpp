@@ -1,5 +1,6 @@
 #include "panel/PanelModel.h"
 #include "platform/fake/Fakes.h"
+#include "settings/Ink.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -147,6 +148,32 @@ TEST_F(PanelViewTest, AnUnknownFirstTabShowsTheGeneralPageWithNoTitleMarked)
     EXPECT_FALSE(item("raised")->isVisible());
     EXPECT_TRUE(item("gestureEsc"));
     EXPECT_FALSE(item("kind", item("gestureEsc"))->isVisible());
+}
+
+TEST_F(PanelViewTest, AShortScreenShrinksThePageAreaNotTheRest)
+{
+    show();
+    const double full = root()->implicitHeight();
+    EXPECT_NEAR(item("pageArea")->height(), 470, 0.5);
+    root()->setProperty("maxHeight", full - 100);
+    EXPECT_NEAR(root()->implicitHeight(), full - 100, 0.5);
+    EXPECT_NEAR(item("pageArea")->height(), 370, 0.5);
+}
+
+TEST_F(PanelViewTest, TheGroundStandsApartFromCardsAndChipsInBothSchemes)
+{
+    for (bool dark : {false, true}) {
+        fake.appearance->set(dark);
+        show();
+        const QColor ground = item("ground")->property("color").value<QColor>();
+        const QColor card = item("pageArea")->property("color").value<QColor>();
+        const QColor chip = Ink::chip.resolve(dark);
+        EXPECT_NE(ground.rgb(), card.rgb()) << dark;
+        EXPECT_NE(ground.rgb(), chip.rgb()) << dark;
+        EXPECT_EQ(card.rgb(), Ink::card.resolve(dark).rgb()) << dark;
+        if (const QByteArray dir = qgetenv("BRIXOL_SHOTS"); !dir.isEmpty())
+            panel->grabWindow().save(QString::fromLocal8Bit(dir) + (dark ? "/panel-dark.png" : "/panel-light.png"));
+    }
 }
 
 } // namespace
