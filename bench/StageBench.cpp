@@ -73,6 +73,12 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         clock.start();
         stage.show(text);
+        const double returned = double(clock.nsecsElapsed()) / 1e6;
+        double textSet = -1;
+        QMetaObject::Connection set = QObject::connect(&stage.model(), &StageModel::textChanged, [&] {
+            if (textSet < 0)
+                textSet = double(clock.nsecsElapsed()) / 1e6;
+        });
         QEventLoop loop;
         QMetaObject::Connection done = QObject::connect(panel, &QQuickWindow::frameSwapped, &loop, [&] {
             QQuickItem* card = panel->rootObject()->findChild<QQuickItem*>("card");
@@ -82,7 +88,11 @@ int main(int argc, char** argv)
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(done);
+        QObject::disconnect(set);
         ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (i == 0)
+            std::printf("  first showing: show() returned at %.1f ms, the text was set at %.1f ms\n", returned,
+                        textSet);
         stage.hide();
         QEventLoop settle;
         QTimer::singleShot(500, &settle, &QEventLoop::quit);

@@ -16,6 +16,10 @@
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "shell/AppDelegate.h"
+#include "stage/CardMeasurer.h"
+#include "stage/ClipCopier.h"
+#include "stage/Stage.h"
+#include "stage/StagePanel.h"
 #include "text/TextRecognition.h"
 #include "text/TextTools.h"
 #include "ui/ViewEngine.h"
@@ -26,6 +30,7 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -85,6 +90,10 @@ int main(int argc, char* argv[])
     // The program's own debug and info lines only when asked for (QT_LOGGING_RULES overrides this).
     QLoggingCategory::setFilterRules(QStringLiteral("brixol.*.debug=false\nbrixol.*.info=false"));
     QApplication app(argc, argv);
+    // Qt's raster engine splits every fill of more than about 96 spans across the global pool and
+    // waits for it. The overlays' fills are small strips repainted 60 times a second: waking a
+    // thread per strip cost more than painting it. One worker keeps a single hand-off a fill.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName("brixol");
     QApplication::setApplicationVersion(BRIXOL_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -112,6 +121,7 @@ int main(int argc, char* argv[])
     tools.notice = [&text](const QString& symbol, const QString& title, const QString& subtitle) {
         text.show(symbol, title, subtitle);
     };
+    tools.fixLayout = [&text] { text.fixer().run(); };
     tools.clearBox = [&box] { box.clearAll(); };
     tools.quit = [] { QApplication::quit(); };
     // Text recognition: its engine loads on its own thread at the first job.
@@ -136,6 +146,17 @@ int main(int argc, char* argv[])
     });
     tools.showPrompter = [&prompter] { prompter.show(); };
     tools.togglePrompter = [&prompter] { prompter.toggle(); };
+    brixol::ClipCopier stageCopier(text, *platform.clipboard);
+    brixol::CardMeasurer cardMeasurer;
+    brixol::Stage stage(
+        platform, stageCopier, cardMeasurer,
+        [&](brixol::StageModel& m, brixol::Stage& c) {
+            return std::make_unique<brixol::StagePanel>(*platform.windows, &views, m, c);
+        },
+        [&text](const QString& symbol, const QString& title, const QString& subtitle) {
+            text.show(symbol, title, subtitle);
+        });
+    tools.toggleStage = [&stage] { stage.toggle(); };
     // The box's controller is made at its step of the start-up, when the shell exists.
     std::unique_ptr<brixol::BoxController> boxController;
     tools.startBox = [&] {
@@ -145,6 +166,11 @@ int main(int argc, char* argv[])
             boxHooks.notice = hooks.notice;
         if (hooks.copyTextFromImage)
             boxHooks.copyTextFromImage = hooks.copyTextFromImage;
+        // Ctrl+V (Ctrl+Shift+V in a terminal) into the window in front, once the modifiers are up.
+        boxHooks.paste = [&text] {
+            if (text.ensureTrust())
+                text.keys().afterModifiersReleased(&text, [&text] { text.keys().post(brixol::Chord::paste); });
+        };
         boxController = std::make_unique<brixol::BoxController>(
             brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
                                             platform.buttonWatch.get(), *platform.fileReveal, box, settings},
@@ -169,7 +195,6 @@ int main(int argc, char* argv[])
         if (boxController)
             boxController->toggle();
     };
-    tools.fixLayout = [&text] { text.fixer().run(); };
     brixol::AppDelegate delegate(platform, settings, std::move(tools));
     brixol::TextRecognition textRecognition(delegate, recognizer, *platform.clipboard,
                                             [&text](const QString& symbol, const QString& title,
@@ -191,8 +216,15 @@ int main(int argc, char* argv[])
                      hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
                      hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
                      [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+    // The hub's teleprompter tile is on while the teleprompter is shown.
+    QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
+                     [&hub, &prompter] { hub.model().setPrompterShown(prompter.model().shown()); });
     delegate.tools.showHub = [&hub] { hub.show(); };
     delegate.tools.toggleHub = [&hub] { hub.toggle(); };
+    // Tile P is on while the teleprompter is shown, also when it was opened elsewhere.
+    hub.model().setPrompterShown(prompter.model().shown());
+    QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
+                     [&] { hub.model().setPrompterShown(prompter.model().shown()); });
     QMetaObject::invokeMethod(
         &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
     return app.exec();

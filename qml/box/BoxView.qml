@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Brixol
 import "qrc:/qml/shell"
+import "qrc:/qml/panel"
 
 // The box panel: a glass card with three folder tabs over a grid of cards, the empty state and a
 // footer of key hints. Everything it decides comes from `box` (the controller), `ui` (tab,
@@ -19,6 +20,18 @@ Item {
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
+
+    // Where the pointer last was, in the window (the panel sets it when it opens). Cards that
+    // scroll or spring under a pointer at rest get hover events too; only a pointer that moved
+    // picks a card, or the keys could not scroll the grid.
+    property point hoverAt: Qt.point(-1, -1)
+    function hovered(item, x, y) {
+        const p = item.mapToItem(null, x, y)
+        // Mapped back through moving, scaling cards: a pointer at rest may differ by a fraction.
+        const moved = Math.abs(p.x - view.hoverAt.x) + Math.abs(p.y - view.hoverAt.y) > 1.5
+        view.hoverAt = p
+        return moved
+    }
 
     function iconSource(symbol, color) {
         return "image://icon/" + symbol + "?color=" + encodeURIComponent(color.toString())
@@ -47,43 +60,6 @@ Item {
             font: Font_.body(11)
             color: Ink.mute
             anchors.verticalCenter: parent.verticalCenter
-        }
-    }
-
-    // Folder-style tabs over the content card; a click selects.
-    component FolderTabs: Row {
-        id: tabs
-        property var titles: []
-        property int selection: 0
-        signal picked(int index)
-        spacing: 2
-        Repeater {
-            model: tabs.titles
-            delegate: Item {
-                required property int index
-                required property string modelData
-                readonly property bool on: index === tabs.selection
-                width: label.implicitWidth + 28
-                height: 34
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.bottomMargin: -12
-                    radius: 12
-                    color: parent.on ? Ink.card : "transparent"
-                    Behavior on color { ColorAnimation { duration: Motion.snappy.duration } }
-                }
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    text: parent.modelData
-                    font: parent.on ? Font_.head(13) : Font_.body(13)
-                    color: parent.on ? Ink.text : Ink.mute
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: tabs.picked(parent.index)
-                }
-            }
         }
     }
 
@@ -131,7 +107,7 @@ Item {
                 width: parent.width
                 FolderTabs {
                     objectName: "tabs"
-                    anchors.left: parent.left // the leading side: the right
+                    width: parent.width
                     titles: ["الكل", "صور", "نصوص"]
                     selection: view.ui.tab
                     onPicked: (index) => view.ui.tab = index
@@ -240,12 +216,17 @@ Item {
                                 acceptedButtons: Qt.LeftButton | Qt.RightButton
                                 property point pressedAt
                                 property bool dragged: false
-                                onEntered: view.ui.selected = cell.index
+                                onEntered: {
+                                    if (view.hovered(this, mouseX, mouseY))
+                                        view.ui.selected = cell.index
+                                }
                                 onPressed: (mouse) => {
                                     pressedAt = Qt.point(mouse.x, mouse.y)
                                     dragged = false
                                 }
                                 onPositionChanged: (mouse) => {
+                                    if (view.hovered(this, mouse.x, mouse.y) && !pressed)
+                                        view.ui.selected = cell.index
                                     if (!pressed || dragged || !(mouse.buttons & Qt.LeftButton))
                                         return
                                     const dx = mouse.x - pressedAt.x, dy = mouse.y - pressedAt.y
@@ -266,13 +247,37 @@ Item {
                         }
                     }
 
+                    // Just far enough to show the highlighted card.
+                    NumberAnimation {
+                        id: scroll
+                        target: grid
+                        property: "contentY"
+                        duration: Motion.quick.duration
+                        easing: Motion.quick.easing
+                    }
                     Connections {
                         target: view.ui
                         function onSelectedChanged() {
-                            if (view.ui.selected >= 0 && view.ui.selected < grid.count)
-                                grid.positionViewAtIndex(view.ui.selected, GridView.Contain)
+                            const i = view.ui.selected
+                            if (i < 0 || i >= grid.count)
+                                return
+                            const top = Math.floor(i / 3) * grid.cellHeight + grid.originY
+                            const from = scroll.running ? scroll.to : grid.contentY
+                            let to = from
+                            if (top < from)
+                                to = top
+                            else if (top + grid.cellHeight > from + grid.height)
+                                to = top + grid.cellHeight - grid.height
+                            if (to === from)
+                                return
+                            scroll.stop()
+                            scroll.to = to
+                            scroll.start()
                         }
-                        function onTabChanged() { grid.positionViewAtBeginning() }
+                        function onTabChanged() {
+                            scroll.stop()
+                            grid.positionViewAtBeginning()
+                        }
                     }
                 }
             }

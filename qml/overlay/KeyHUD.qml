@@ -26,6 +26,13 @@ Item {
             current.count = m.count
             return
         }
+        // At most one capsule on its way out: in a burst of typing the older ones are already
+        // covered, and every one of them would be drawn again on each frame of its exit.
+        for (let i = stage.children.length - 1; i >= 0; --i) {
+            const old = stage.children[i]
+            if (old.leaving)
+                old.destroy()
+        }
         if (current)
             current.leave()
         current = capsule.createObject(stage, { sig: m.signature, keys: m.keys, label: m.label, count: m.count })

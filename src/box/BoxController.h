@@ -148,7 +148,7 @@ private:
     unsigned openWork_ = 0;  // the pending "shown" of the latest show()
     unsigned toastWork_ = 0; // the pending automatic hiding of the toast
     bool opening_ = false;   // shown, its "shown" still to come
-    Subscription outside_; // presses anywhere, while the box is open
+    Subscription outside_;   // presses anywhere, while the box is open
 };
 
 } // namespace brixol

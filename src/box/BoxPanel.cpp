@@ -2,6 +2,7 @@
 
 #include "box/BoxStore.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -39,13 +40,14 @@ QQuickItem* named(const QQuickView& view, const char* name)
     return root ? root->findChild<QQuickItem*>(name) : nullptr;
 }
 
-// The item's rectangle in the window, in X's y-down logical pixels, at its resting size: the card
-// scales while it appears and leaves, and its input area must not follow.
+// The item's rectangle in the window, in X's y-down logical pixels, where it rests: the cards
+// scale and slide while they appear and leave, and their input areas must not follow.
 QRect sceneRect(const QQuickItem& item)
 {
-    const QRectF rest(item.position(), item.size());
-    const QQuickItem* parent = item.parentItem();
-    return (parent ? parent->mapRectToScene(rest) : rest).toAlignedRect();
+    QPointF at = item.position();
+    for (const QQuickItem* p = item.parentItem(); p; p = p->parentItem())
+        at += p->position();
+    return QRectF(at, item.size()).toAlignedRect();
 }
 
 // The same rectangle in global points with y up, given the window's frame.
@@ -127,6 +129,9 @@ Size BoxPanel::fittingSize() const
 
 void BoxPanel::orderFront()
 {
+    // The card that opens under the pointer is not picked by it until it moves.
+    if (QQuickItem* root = rootObject())
+        root->setProperty("hoverAt", QPointF(QCursor::pos() - position()));
     KeyPanel::orderFront();
     fitInput();
 }

@@ -11,6 +11,9 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -260,15 +263,22 @@ void BoxWriter::run()
 
 bool BoxWriter::writeAtomically(const QString& path, const QByteArray& data)
 {
-    const QString temp = path + QStringLiteral(".tmp");
-    const QByteArray tempName = QFile::encodeName(temp);
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A fresh file of a new name each time, made here or not at all: whatever lies at an older
+    // name (a leftover, a link, a folder) can neither block the write nor redirect it.
+    int fd = -1;
+    QByteArray tempName;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tempName = QFile::encodeName(path + QStringLiteral(".tmp-") +
+                                     QString::number(QRandomGenerator::system()->generate64(), 36));
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0) {
-        qCWarning(lcBox) << "cannot write the index" << temp << errnoText();
+        qCWarning(lcBox) << "cannot write the index" << path << errnoText();
         return false;
     }
-    // An older temporary file may have been made with other permissions.
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(tempName.constData(), QFile::encodeName(path).constData()) == 0;
@@ -329,13 +339,16 @@ void BoxStore::load()
         qCWarning(lcBox) << "cannot create the box folder" << dir_;
     ::chmod(QFile::encodeName(dir_).constData(), 0700);
 
+    clearStaleTemporaries();
     const QString path = QDir(dir_).filePath("index.json");
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) {
         if (errno != ENOENT)
             setAside(errnoText());
-        return; // first launch: an empty history
+        else
+            removeOrphans(); // an image saved before the first index was cut short
+        return;              // first launch: an empty history
     }
     const auto data = readRegularFile(path, std::numeric_limits<qint64>::max());
     if (!data) {
@@ -349,6 +362,45 @@ void BoxStore::load()
         return;
     }
     items_.reset(std::move(*decoded));
+    removeOrphans();
+}
+
+void BoxStore::clearStaleTemporaries()
+{
+    // Left by a write that was cut short; nothing else writes files of these names.
+    const QDir dir(dir_);
+    for (const QString& name :
+         dir.entryList({"index.json.tmp", "index.json.tmp-*"}, QDir::AllEntries | QDir::System | QDir::Hidden)) {
+        const QByteArray native = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode) ? ::rmdir(native.constData()) != 0 : ::unlink(native.constData()) != 0)
+            qCInfo(lcBox) << "a stale temporary file stays:" << name << errnoText();
+    }
+}
+
+void BoxStore::removeOrphans()
+{
+    // A file the store made (its own name form) that no record names: an image save cut short
+    // before its record was written. Anything else in the folder is left alone.
+    static const QRegularExpression ownName(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.[a-z0-9]{1,5}$"));
+    QSet<QString> named;
+    for (const BoxItem& item : items())
+        if (item.file)
+            named.insert(*item.file);
+    const QDir dir(dir_);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (named.contains(name) || !ownName.match(name).hasMatch())
+            continue;
+        const QByteArray native = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(native.constData()) == 0)
+            qCInfo(lcBox) << "removed a file no record names:" << name;
+    }
 }
 
 void BoxStore::setAside(const QString& why)
@@ -454,6 +506,11 @@ void BoxStore::pollClipboard()
     }
     if (s->trimmed().isEmpty())
         return;
+    // A huge text (a whole log, a data dump) would make every later index write as large.
+    if (s->size() > maxTextBytes || s->toUtf8().size() > maxTextBytes) {
+        qCInfo(lcBox) << "a copied text of" << s->size() << "characters is not recorded";
+        return;
+    }
     const QString signature = QStringLiteral("text:") + *s;
     if (isRetake(signature))
         return;
@@ -472,12 +529,12 @@ bool BoxStore::recordImage(const QImage& image)
     pruneRecent();
     // The screenshot tool put its shot on the clipboard as well: the imported shot is the entry.
     for (const RecentImage& shot : recentShots_)
-        if (shot.pixels == pixels)
+        if (shot.signature == signature)
             return true;
     if (!addImage(image))
         return false;
     remember(signature);
-    recentClipImages_.push_back({items().front().id, wall_.now(), pixels});
+    recentClipImages_.push_back({items().front().id, wall_.now(), signature});
     return true;
 }
 
@@ -853,11 +910,11 @@ void BoxStore::scanShots()
         if (!shot)
             continue;
         pruneRecent();
-        const QImage pixels = comparable(image);
-        recentShots_.push_back({shot->id, wall_.now(), pixels});
+        const QString signature = imageSignature(comparable(image));
+        recentShots_.push_back({shot->id, wall_.now(), signature});
         // The same screenshot recorded from the clipboard a moment ago: one screenshot, one entry.
         for (auto it = recentClipImages_.begin(); it != recentClipImages_.end(); ++it) {
-            if (it->pixels != pixels)
+            if (it->signature != signature)
                 continue;
             const auto row =
                 std::find_if(items().begin(), items().end(), [&](const BoxItem& item) { return item.id == it->id; });

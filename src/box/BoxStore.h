@@ -114,6 +114,8 @@ public:
     static constexpr double expiryInterval = 30;
     static constexpr double scanDelay = 0.2;
     static constexpr qint64 maxFileBytes = qint64(256) << 20;
+    // A copied text larger than this (UTF-8) is not recorded; the clipboard keeps it.
+    static constexpr qint64 maxTextBytes = qint64(256) << 10;
     // A clipboard manager re-taking the clipboard with the same content within this time makes no
     // second entry.
     static constexpr double retakeWindow = 2;
@@ -179,10 +181,12 @@ private:
     struct RecentImage {
         QUuid id;
         double at;
-        QImage pixels; // ARGB32, for an exact comparison
+        QString signature; // of the ARGB32 pixels: the picture itself is not kept
     };
 
     void load();
+    void clearStaleTemporaries();
+    void removeOrphans();
     void setAside(const QString& why);
     void schedulePoll();
     void scheduleExpiry();

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLayers)
 
@@ -52,7 +54,8 @@ Layer::Layer(Kind kind) : kind_(kind), id_(nextLayerId()) {}
 
 namespace {
 std::atomic<std::uint64_t> epoch{0};
-}
+std::function<void()> nextChange;
+} // namespace
 
 std::uint64_t Layer::changeEpoch()
 {
@@ -62,6 +65,13 @@ std::uint64_t Layer::changeEpoch()
 void Layer::bumpEpoch()
 {
     epoch.fetch_add(1, std::memory_order_relaxed);
+    if (nextChange)
+        std::exchange(nextChange, {})();
+}
+
+void Layer::onNextChange(std::function<void()> f)
+{
+    nextChange = std::move(f);
 }
 
 void Layer::noteContentChange(std::optional<Rect> rect)

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,9 @@ public:
     // Counts every change to any layer anywhere (a setter, the tree, an animation added): while it
     // stands still and no animation runs, nothing on screen can have changed.
     static std::uint64_t changeEpoch();
+    // Calls `f` once, at the next such change, so a renderer that sleeps while nothing changes
+    // can be woken; a later call replaces it, an empty one cancels. Layers are main-thread objects.
+    static void onNextChange(std::function<void()> f);
 
 protected:
     explicit Layer(Kind kind);

@@ -192,10 +192,9 @@ bool Hub::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
+        // A repeat too: holding + keeps raising the zoom's strength up to its bound.
         auto* key = static_cast<QKeyEvent*>(event);
-        // Also a repeat: a held key is consumed like the first press.
-        if (!key->isAutoRepeat())
-            keyDown(key->nativeScanCode());
+        keyDown(key->nativeScanCode());
         key->accept();
         return true;
     }

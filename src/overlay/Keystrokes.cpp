@@ -40,8 +40,10 @@ const std::map<std::uint8_t, QString>& Keystrokes::names()
 
 const std::map<QString, QString>& Keystrokes::labels()
 {
-    // Ctrl is the shortcut key of this desktop, so it takes the place the command key has
-    // elsewhere. Super never has a name.
+    // Ctrl is the shortcut key of this desktop. Each name is what the keys do in the usual Linux
+    // programs and desktops (the switchers are Alt's, line and document ends are Home and End,
+    // back and forward are Alt with the arrows); a combination whose job differs from program to
+    // program has none. Super never has a name.
     static const std::map<QString, QString> table{
         {"CtrlC", "نسخ"},
         {"CtrlV", "لصق"},
@@ -66,34 +68,23 @@ const std::map<QString, QString>& Keystrokes::labels()
         {"CtrlI", "مائل"},
         {"CtrlU", "تسطير"},
         {"CtrlK", "رابط"},
-        {"CtrlH", "إخفاء"},
-        {"CtrlM", "تصغير النافذة"},
         {"Ctrl,", "الإعدادات"},
         {"Ctrl=", "تكبير"},
         {"Ctrl-", "تصغير"},
         {"Ctrl0", "الحجم الأصلي"},
-        {"Ctrl⇥", "تبديل التطبيقات"},
-        {"Ctrl`", "تبديل النوافذ"},
-        {"Ctrlمسافة", "بحث Spotlight"},
-        {"Ctrl⇧3", "لقطة الشاشة"},
-        {"Ctrl⇧4", "لقطة جزء"},
-        {"Ctrl⇧5", "أدوات اللقطة"},
-        {"CtrlAltesc", "إنهاء إجباري"},
-        {"Ctrl⌫", "حذف"},
-        {"Alt⌫", "حذف كلمة"},
-        {"Ctrl←", "بداية السطر"},
-        {"Ctrl→", "نهاية السطر"},
-        {"Ctrl↑", "أعلى"},
-        {"Ctrl↓", "أسفل"},
+        {"Alt⇥", "تبديل التطبيقات"},
+        {"Alt`", "تبديل النوافذ"},
+        {"Ctrl⌫", "حذف كلمة"},
+        {"↖", "بداية السطر"},
+        {"↘", "نهاية السطر"},
+        {"Ctrl↖", "أعلى"},
+        {"Ctrl↘", "أسفل"},
         {"Ctrl⇧N", "مجلد جديد"},
-        {"CtrlD", "تكرار"},
         {"CtrlE", "توسيط"},
-        {"CtrlY", "معاينة"},
         {"Ctrl↩", "إرسال"},
         {"Ctrl⇧V", "لصق بلا تنسيق"},
-        {"CtrlAltV", "نقل هنا"},
-        {"Ctrl[", "رجوع"},
-        {"Ctrl]", "تقدّم"},
+        {"Alt←", "رجوع"},
+        {"Alt→", "تقدّم"},
         {"Ctrl/", "تعليق"},
         {"esc", "خروج"},
     };
@@ -138,19 +129,61 @@ void Keystrokes::setActive(bool on)
     if (!monitor->installed())
         return;
     monitor->remove();
+    ++repeatWork_;
     panel_->orderOut();
 }
 
 void Keystrokes::handle(const KeyPress& key)
 {
+    if (key.up) {
+        if (key.code == repeating_.code)
+            ++repeatWork_;
+        return;
+    }
+    // The server repeats only the newest key, and only while it is held: a repeat is shown as
+    // another press, counted in the capsule, since the key's own events carry none.
+    ++repeatWork_;
+    if (!present(key))
+        return;
+    KeyMonitor* monitor = platform_.keyMonitor.get();
+    const std::optional<KeyRepeat> repeat = monitor ? monitor->repeatOf(key.code) : std::nullopt;
+    if (!repeat)
+        return;
+    repeating_ = key;
+    repeatInterval_ = std::max(repeat->interval, 0.001);
+    const unsigned work = repeatWork_;
+    platform_.scheduler->after(std::max(repeat->delay, 0.0), this, [this, work] { repeatFrame(work); });
+}
+
+void Keystrokes::repeatFrame(unsigned work)
+{
+    if (work != repeatWork_)
+        return;
+    KeyMonitor* monitor = platform_.keyMonitor.get();
+    const bool held = monitor && monitor->installed() && monitor->stillHeld(repeating_.code);
+    if (work != repeatWork_)
+        return; // what the monitor read meanwhile ended this repeat
+    if (!held) {
+        ++repeatWork_;
+        return;
+    }
+    if (!present(repeating_)) {
+        ++repeatWork_;
+        return;
+    }
+    platform_.scheduler->after(repeatInterval_, this, [this, work] { repeatFrame(work); });
+}
+
+bool Keystrokes::present(const KeyPress& key)
+{
     const auto name = names().find(key.code);
     if (name == names().end())
-        return;
+        return false;
     if (!s_.enabled())
-        return;
+        return false;
     const bool shortcut = key.modifiers & (InputSnapshot::Control | InputSnapshot::Alt | InputSnapshot::Super);
     if (!shortcut && key.code != escCode && !s_.keysAll())
-        return;
+        return false;
 
     QStringList keys;
     if (key.modifiers & InputSnapshot::Control)
@@ -176,6 +209,7 @@ void Keystrokes::handle(const KeyPress& key)
     lastSig_ = sig;
     lastTime_ = t;
     show();
+    return true;
 }
 
 void Keystrokes::show()

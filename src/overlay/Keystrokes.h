@@ -111,13 +111,16 @@ public:
     // Signature to the Arabic name of the shortcut.
     static const std::map<QString, QString>& labels();
 
-    // The monitor's handler for one key.
+    // The monitor's handler for one key going down or up.
     void handle(const KeyPress& key);
 
     bool fading() const { return fading_; }
     KeySurface& surface() { return *panel_; }
 
 private:
+    // Shows the key as a combination; false when it is not one that shows.
+    bool present(const KeyPress& key);
+    void repeatFrame(unsigned work);
     void show();
     void startFade();
     void fadeFrame(unsigned fade);
@@ -131,6 +134,10 @@ private:
     double fadeStart_ = 0;
     QString lastSig_;
     double lastTime_ = 0;
+    // The key the server repeats now: the last one that went down, while it stays down.
+    unsigned repeatWork_ = 0;
+    KeyPress repeating_;
+    double repeatInterval_ = 0;
 };
 
 } // namespace brixol

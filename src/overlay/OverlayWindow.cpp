@@ -143,6 +143,11 @@ void OverlayWindow::exposeEvent(QExposeEvent*)
     renderFrame();
 }
 
+bool OverlayWindow::upToDate() const
+{
+    return !isExposed() || drawnEpoch_ == Layer::changeEpoch();
+}
+
 void OverlayWindow::renderFrame()
 {
     lastRepainted_ = 0;
@@ -156,6 +161,7 @@ void OverlayWindow::renderFrame()
     lastFrame_ = now;
     fitTarget();
     const QRegion dirty = renderer_.prepareFrame(*view_->root());
+    drawnEpoch_ = Layer::changeEpoch();
 
     if (dirty.isEmpty())
         return;

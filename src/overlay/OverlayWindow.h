@@ -48,6 +48,9 @@ public:
     // faster than the screen refreshes: a tick between two refreshes paints nothing, and the next
     // frame shows its changes.
     void renderFrame();
+    // No change of any layer is waiting for a frame: the last frame came after the last change,
+    // or the window is not on screen (its exposure paints everything).
+    bool upToDate() const;
     // How many pixels the last frame repainted.
     qint64 lastRepaintedPixels() const { return lastRepainted_; }
 
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<OverlayView> view_;
     const Clock& clock_;
     double lastFrame_ = -1e9;
+    std::uint64_t drawnEpoch_ = ~std::uint64_t(0); // the layers' change count the last frame saw
     LayerRenderer renderer_;
     QBackingStore store_;
     qint64 lastRepainted_ = 0;

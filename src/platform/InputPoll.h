@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 
 namespace brixol {
 
@@ -17,6 +18,10 @@ struct InputSnapshot {
     bool right = false;
     std::uint8_t modifiers = 0; // Modifier bits; Caps Lock, Num Lock and the layout group never show
     std::bitset<256> keys;      // X key codes held down, when asked for
+    // Presses of the left and right buttons since the poll began, counted from the devices' own
+    // events, so a press and release that both fall between two polls still count.
+    std::uint32_t leftPresses = 0;
+    std::uint32_t rightPresses = 0;
 
     bool has(Modifier m) const { return (modifiers & m) != 0; }
 };
@@ -38,6 +43,10 @@ public:
         std::bitset<256> control;
     };
     virtual ModifierKeys modifierKeys() = 0;
+    // Calls `onActivity` once, on the main thread, at the next movement, button or key of any
+    // device, wherever it goes (grabs included); a later call replaces it, an empty one stops
+    // watching. False when the desktop cannot tell: then nobody may wait for it.
+    virtual bool watchActivity(std::function<void()> onActivity) = 0;
 };
 
 } // namespace brixol

@@ -15,6 +15,7 @@
 #include "platform/KeyMonitor.h"
 #include "platform/KeyPoster.h"
 #include "platform/KeyboardLayouts.h"
+#include "platform/Translator.h"
 #include "platform/LoginItem.h"
 #include "platform/Processes.h"
 #include "platform/ScreenCapture.h"
@@ -63,6 +64,7 @@ struct Platform {
     std::unique_ptr<FileReveal> fileReveal;
     std::unique_ptr<KeyboardLayouts> keyboardLayouts;
     std::unique_ptr<SelectionColor> selectionColor; // the desktop's text-selection colour
+    std::unique_ptr<Translator> translator;
 };
 
 } // namespace brixol

@@ -11,6 +11,13 @@ public:
     virtual void start(double interval, std::function<void()> onTick) = 0;
     virtual void stop() = 0;
     virtual bool running() const = 0;
+
+    // Slows the beat to one every `checkEvery` seconds while nothing the tick does could change
+    // anything (what no event reports, a warped pointer, is still seen); wake() resumes the
+    // steady beat with a tick at once. Both do nothing while the source is stopped.
+    virtual void sleep(double checkEvery) = 0;
+    virtual void wake() = 0;
+    virtual bool asleep() const = 0;
 };
 
 } // namespace brixol

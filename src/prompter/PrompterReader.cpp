@@ -159,8 +159,11 @@ void PrompterReader::paint(QPainter* painter)
         fade.setColorAt(1, Qt::transparent);
         m.fillRect(mask_.rect(), fade);
     }
+    // Between the two fades the mask is opaque and changes nothing: only the bands are applied.
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(0, 0, mask_);
+    const int band = int(std::ceil(0.2 * H));
+    p.drawImage(QPoint(0, 0), mask_, QRect(0, 0, size.width(), band));
+    p.drawImage(QPoint(0, size.height() - band), mask_, QRect(0, size.height() - band, size.width(), band));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     // The reading-line marks at both edges, pointing inwards.

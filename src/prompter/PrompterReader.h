@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prompter/PrompterModel.h"
+
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QTextLayout>
@@ -8,8 +10,6 @@
 #include <vector>
 
 namespace brixol {
-
-class PrompterModel;
 
 // The script scrolling past the reading line, painted by hand: the software renderer draws no
 // shader effects, so the fade at the top and bottom is a mask applied with QPainter. Its layout

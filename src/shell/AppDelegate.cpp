@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPixmap>
 #include <QScreen>
 
@@ -31,7 +33,14 @@ template <class F, class... Args> void call(const std::function<F>& f, Args&&...
 
 AppDelegate::AppDelegate(Platform& p, Settings& settings, Tools t, QObject* parent)
     : QObject(parent), platform(p), s(settings), tools(std::move(t))
-{}
+{
+    // Whatever a setting switches, the sleeping tick must see it.
+    const QMetaObject& store = *s.metaObject();
+    const QMetaMethod wake = metaObject()->method(metaObject()->indexOfSlot("wakeTick()"));
+    for (int i = store.propertyOffset(); i < store.propertyCount(); ++i)
+        if (const QMetaProperty property = store.property(i); property.hasNotifySignal())
+            connect(&s, property.notifySignal(), this, wake, Qt::UniqueConnection);
+}
 
 AppDelegate::~AppDelegate() = default;
 

@@ -119,6 +119,13 @@ public:
     // The modifier-key gestures, run by the tick after the zoom spring (Gestures.cpp).
     void runGestures(double now, const InputSnapshot& input);
     Gestures gestures;
+    // The tick sleeps while nothing it does could change anything (Tick.cpp): input from any
+    // device, a change of a layer or of a setting wakes it.
+    Q_SLOT void wakeTick();
+    bool mayTickSleep(const InputSnapshot& input, bool zoomWanted) const;
+    std::optional<Point> lastPointer;
+    std::uint32_t seenLeftPresses = 0;
+    std::uint32_t seenRightPresses = 0;
 
     // ---- The status item's popover, the drawing toolbar and drawing mode (Panel.cpp) ----
 

@@ -1,5 +1,6 @@
 // The 120 Hz tick: reads the pointer, buttons and keys, keeps the trail, detects a shake, plays
 // the click sounds, runs the zoom spring, switches the keystroke display and feeds every overlay.
+// When none of that could change anything it sleeps until input, a layer or a setting changes.
 
 #include "shell/AppDelegate.h"
 
@@ -7,6 +8,7 @@
 #include "overlay/OverlayWindow.h"
 #include "overlay/ZoomWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brixol {
@@ -19,8 +21,16 @@ constexpr double shakeStep = 5;
 constexpr double reversalWindow = 0.65;
 constexpr double locatePause = 1.2;
 constexpr double springStep = 1.0 / 120.0;
+constexpr double idleCheck = 0.1; // the sleeping tick's look for what no event reports
 constexpr double springStiffness = 150;
 constexpr double springDamping = 24.49489742783178; // 2 * sqrt(150): critically damped
+
+bool hasAnimations(const Layer& layer)
+{
+    if (layer.hasAnimations())
+        return true;
+    return std::ranges::any_of(layer.sublayers(), [](const auto& sub) { return hasAnimations(*sub); });
+}
 
 // Grown by 1 pt on every side, so a pointer on the edge shared by two screens is on both.
 bool nearlyContains(const ScreenInfo& screen, Point p)
@@ -36,10 +46,13 @@ void AppDelegate::tick()
     const double now = platform.clock->now();
     const InputSnapshot input = platform.input->poll();
     const Point pointer = input.pointer;
-    const bool leftPress = input.left && !wasLeft;
-    const bool rightPress = input.right && !wasRight;
+    // A press the devices reported counts even when the button was up again by this poll.
+    const bool leftPress = (input.left && !wasLeft) || input.leftPresses != seenLeftPresses;
+    const bool rightPress = (input.right && !wasRight) || input.rightPresses != seenRightPresses;
     wasLeft = input.left;
     wasRight = input.right;
+    seenLeftPresses = input.leftPresses;
+    seenRightPresses = input.rightPresses;
     watchOutsideClick(input);
 
     // 2. Flags.
@@ -172,6 +185,42 @@ void AppDelegate::tick()
     if (magnifier && magnifier->isRunning())
         magnifier->aim(aim);
     presentZoom(zooming);
+
+    // 11. Sleep while nothing can change; whatever could change something wakes the tick.
+    const bool idle = mayTickSleep(input, wanted);
+    lastPointer = pointer;
+    if (idle && platform.input->watchActivity([this] { wakeTick(); })) {
+        Layer::onNextChange([this] { wakeTick(); });
+        platform.tick->sleep(idleCheck);
+    } else {
+        wakeTick(); // the slow beat saw what no event told (a warped pointer)
+    }
+}
+
+bool AppDelegate::mayTickSleep(const InputSnapshot& input, bool zoomWanted) const
+{
+    if (input.pointer != lastPointer || input.left || input.right || input.modifiers != 0)
+        return false;
+    if (!trail.empty() || zoomWanted || zoomCur != 1 || zoomVel != 0)
+        return false;
+    if (keystrokes && keystrokes->isActive() != (s.enabled() && s.keys()))
+        return false; // the next quarter-second switch is still to come
+    for (const OverlayPair& pair : overlays) {
+        if (hasAnimations(*pair.view->root()))
+            return false;
+        if (pair.window && !pair.window->upToDate())
+            return false;
+    }
+    return true;
+}
+
+void AppDelegate::wakeTick()
+{
+    if (!platform.tick->asleep())
+        return;
+    Layer::onNextChange(nullptr);
+    platform.input->watchActivity(nullptr);
+    platform.tick->wake();
 }
 
 // While a screen is zoomed, the server draws the zoom straight into a window beneath that

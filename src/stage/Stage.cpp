@@ -19,6 +19,8 @@ Stage::Stage(Platform& platform, SelectionCopier& copier, const TextMeasurer& me
 {
     // Made up front: loading the view on the first showing would delay the card past 100 ms.
     panel_ = makeSurface_(m_, *this);
+    // The card's face is loaded now rather than on the first showing.
+    measurer_.measure(QStringLiteral("Aا"), StageLayout::largest, 1000);
 }
 
 Stage::~Stage() = default;

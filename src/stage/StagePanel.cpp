@@ -18,6 +18,8 @@ StagePanel::StagePanel(WindowStack& stack, QQmlEngine* engine, StageModel& model
     setSource(QUrl("qrc:/qml/stage/StageView.qml"));
     if (status() == QQuickView::Error)
         qCWarning(lcStagePanel) << "the stage view did not load:" << errors();
+    // The X window exists from the start, so a showing only maps it.
+    create();
 }
 
 bool StagePanel::event(QEvent* event)

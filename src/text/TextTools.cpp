@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "ui/Panels.h"
 
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
@@ -31,6 +32,36 @@ public:
     std::vector<KeyboardGroup> groups() override { return {}; }
     QString text(int, const char*, bool) const override { return {}; }
     bool select(int) override { return false; }
+};
+
+class NoTranslation final : public Translator {
+public:
+    Availability availability(const QString&, const QString&) override { return Availability::unsupported; }
+    void translate(const QString&, const QString&, const QString&, QObject*, Done done) override { done(std::nullopt); }
+};
+
+Translator& translatorOf(Platform& p)
+{
+    static NoTranslation none;
+    return p.translator ? *p.translator : none;
+}
+
+// The card's window: its keys go to the coordinator first.
+class TranslatePanel final : public KeyPanel {
+public:
+    TranslatePanel(TextTools& tools, WindowStack& stack, QQmlEngine* engine) : KeyPanel(stack, engine), tools_(tools) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (tools_.cardKey(event->key()))
+            event->accept();
+        else
+            KeyPanel::keyPressEvent(event);
+    }
+
+private:
+    TextTools& tools_;
 };
 
 KeyboardLayouts& layoutsOf(Platform& p)
@@ -70,6 +101,15 @@ TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(d
         noticePanel_->setSource(QUrl("qrc:/qml/text/NoticeView.qml"));
         if (noticePanel_->status() == QQuickView::Error)
             qCWarning(lcText) << "the notice view did not load:" << noticePanel_->errors();
+
+        tpanel_ = std::make_unique<TranslatePanel>(*this, *platform.windows, views);
+        tpanel_->setTitle("brixol translation");
+        tpanel_->resize(int(cardWidth), int(cardHeight));
+        tpanel_->setInitialProperties({{"m", QVariant::fromValue(static_cast<QObject*>(&tmodel_))},
+                                       {"tools", QVariant::fromValue(static_cast<QObject*>(this))}});
+        tpanel_->setSource(QUrl("qrc:/qml/text/TranslateBubble.qml"));
+        if (tpanel_->status() == QQuickView::Error)
+            qCWarning(lcText) << "the translation view did not load:" << tpanel_->errors();
     }
 }
 
@@ -150,6 +190,149 @@ void TextTools::orderNoticeOut()
     noticeIn_ = false;
     if (noticePanel_)
         noticePanel_->orderOut();
+}
+
+namespace {
+
+const ScreenInfo* screenUnder(const QList<ScreenInfo>& screens, Point pointer)
+{
+    if (const ScreenInfo* s = screenAt(screens, pointer))
+        return s;
+    for (const ScreenInfo& s : screens)
+        if (s.frame.topLeft() == QPointF(0, 0))
+            return &s;
+    return screens.isEmpty() ? nullptr : &screens.front();
+}
+
+} // namespace
+
+std::optional<Rect> TextTools::placeCard(const QList<ScreenInfo>& screens, Point pointer)
+{
+    const ScreenInfo* screen = screenUnder(screens, pointer);
+    if (!screen)
+        return std::nullopt;
+    const QRectF v = screen->visible();
+    const double x = std::min(std::max(pointer.x - cardWidth / 2, v.left() - 20), v.right() - cardWidth + 20);
+    double y = pointer.y - cardHeight - 4;
+    if (y < v.top() - 20) // y grows upwards here: top() is the visible frame's bottom edge
+        y = pointer.y + 14 - 30;
+    return Rect{x, y, cardWidth, cardHeight};
+}
+
+void TextTools::translate()
+{
+    if (!ensureTrust()) {
+        qCInfo(lcText) << "synthetic keys do not reach other programs here; no translation";
+        return;
+    }
+    keys_->afterModifiersReleased(this, [this] {
+        if (!clip_->begin())
+            return;
+        clip_->grabSelection([this](std::optional<QString> grabbed) {
+            const QString text =
+                grabbed && !grabbed->isEmpty() ? *grabbed : platform_.clipboard->text().value_or(QString());
+            clip_->end();
+            if (text.trimmed().isEmpty()) {
+                show(notices::selectTextFirst());
+                return;
+            }
+            present(text);
+        });
+    });
+}
+
+void TextTools::present(const QString& text)
+{
+    const auto frame = placeCard(platform_.screens->screens(), platform_.input->poll().pointer);
+    if (!frame)
+        return;
+    tmodel_.start(text);
+    cardWindow_ = activeOf(platform_).current();
+    cardFrame_ = *frame;
+    cardIn_ = true;
+    if (tpanel_) {
+        tpanel_->setFrame(*frame);
+        tpanel_->orderFront();
+        tpanel_->makeKey();
+    }
+    platform_.scheduler->defer(this, [this] { tmodel_.setShown(true); });
+
+    const bool toArabic = tmodel_.toArabic();
+    const QString source = toArabic ? QStringLiteral("en") : QStringLiteral("ar");
+    const QString target = toArabic ? QStringLiteral("ar") : QStringLiteral("en");
+    Translator& translator = translatorOf(platform_);
+    const QUuid token = tmodel_.renew();
+    if (translator.availability(source, target) == Translator::Availability::unsupported) {
+        tmodel_.setError(TranslateModel::unavailableText());
+    } else {
+        translator.translate(text, source, target, this, [this, token](std::optional<QString> translation) {
+            if (token != tmodel_.token())
+                return; // a newer text is on the card
+            if (translation)
+                tmodel_.setResult(*translation);
+            else
+                tmodel_.setError(TranslateModel::unavailableText());
+        });
+    }
+    if (!tOutside_ && platform_.buttonWatch)
+        tOutside_ = platform_.buttonWatch->listen([this](int button) { pressedOutside(button); });
+}
+
+void TextTools::pressedOutside(int button)
+{
+    if (!ButtonWatch::isOutsideClickButton(button) || !cardIn_)
+        return;
+    const Rect card{cardFrame_.x + cardInset, cardFrame_.y + cardInset, cardFrame_.width - 2 * cardInset,
+                    cardFrame_.height - 2 * cardInset};
+    if (!card.contains(platform_.input->poll().pointer))
+        closeTranslation();
+}
+
+bool TextTools::cardKey(int key)
+{
+    if (key != Qt::Key_Escape || !cardIn_)
+        return false;
+    closeTranslation();
+    return true;
+}
+
+void TextTools::closeTranslation()
+{
+    tOutside_.reset();
+    // The keyboard goes back at once, not when the card has faded: a paste may follow.
+    if (tpanel_)
+        tpanel_->resignKey();
+    tmodel_.setShown(false);
+    platform_.scheduler->after(cardClosing, this, [this] {
+        if (tmodel_.shown())
+            return;
+        cardIn_ = false;
+        if (tpanel_)
+            tpanel_->orderOut();
+    });
+}
+
+void TextTools::copyTranslation()
+{
+    if (!tmodel_.result())
+        return;
+    // Meant for the user: written without pausing the clipboard box, so the box keeps it.
+    platform_.clipboard->setText(*tmodel_.result());
+    closeTranslation();
+    show(notices::translationCopied());
+}
+
+void TextTools::replaceTranslation()
+{
+    if (!tmodel_.result())
+        return;
+    const QString result = *tmodel_.result();
+    closeTranslation();
+    if (cardWindow_)
+        activeOf(platform_).activate(*cardWindow_);
+    if (!clip_->begin())
+        return;
+    platform_.scheduler->after(replaceDelay, this, [this, result] { clip_->pasteAndEnd(result); });
 }
 
 } // namespace brixol

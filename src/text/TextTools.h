@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/Geometry.h"
+#include "core/Published.h"
+#include "platform/ActiveWindow.h"
 #include "platform/Screens.h"
 #include "text/Clip.h"
 #include "text/Keys.h"
 #include "text/LayoutFixer.h"
 #include "text/NoticeModel.h"
+#include "text/TranslateModel.h"
 
 #include <QObject>
 
@@ -69,8 +72,38 @@ public:
     // holds `pointer`, else of the main screen; none without screens.
     static std::optional<Rect> placeNotice(const QList<ScreenInfo>& screens, Point pointer);
 
+    // ---- The translation card (built, but nothing in the program opens it) ----
+    static constexpr double cardWidth = 440;
+    static constexpr double cardHeight = 380;
+    static constexpr double cardInset = 30; // transparent margin around the card
+    static constexpr double replaceDelay = 0.12;
+    static constexpr double cardClosing = 0.2;
+
+    // Copies the selection (or takes the clipboard's text) and opens the card with it.
+    void translate();
+    // Opens the card near the pointer for `text` and starts its translation.
+    void present(const QString& text);
+    Q_INVOKABLE void closeTranslation();
+    // The card's buttons.
+    Q_INVOKABLE void copyTranslation();
+    Q_INVOKABLE void replaceTranslation();
+    // A key typed into the card (a Qt key code); true when the card used it: Esc closes it.
+    bool cardKey(int key);
+
+    TranslateModel& tmodel() { return tmodel_; }
+    KeyPanel* translationPanel() { return tpanel_.get(); }
+    bool cardIn() const { return cardIn_; }
+    const Rect& cardFrame() const { return cardFrame_; }
+    // The window that was active when the card opened; a replacement is pasted there.
+    std::optional<ActiveWindow::Id> cardWindow() const { return cardWindow_; }
+
+    // The card's panel: below the pointer, or above it when there is no room below, kept on the
+    // visible frame of the screen under the pointer (its transparent margin may overhang).
+    static std::optional<Rect> placeCard(const QList<ScreenInfo>& screens, Point pointer);
+
 private:
     void orderNoticeOut();
+    void pressedOutside(int button);
 
     Platform& platform_;
     std::unique_ptr<Keys> keys_;
@@ -81,6 +114,13 @@ private:
     bool noticeIn_ = false;
     Rect noticeFrame_;
     int noticeGeneration_ = 0; // the pending hide belongs to the latest show only
+
+    TranslateModel tmodel_;
+    std::unique_ptr<KeyPanel> tpanel_;
+    Subscription tOutside_;
+    bool cardIn_ = false;
+    Rect cardFrame_;
+    std::optional<ActiveWindow::Id> cardWindow_;
 };
 
 } // namespace brixol

@@ -235,6 +235,40 @@ TEST_F(BoxPoll, PauseAndSwitchConsumeTheChange)
     EXPECT_EQ(describe(s.items()), QStringList{"text:after"});
 }
 
+TEST_F(BoxPoll, TextsOver256KiBAreNotRecordedAndTheClipboardKeepsThem)
+{
+    BoxStore& s = make();
+    const QString arabic = QString::fromUtf8("\u0628"); // two bytes in UTF-8
+    const struct {
+        QString text;
+        bool recorded;
+    } cases[] = {
+        {QString(256 * 1024, u'a'), true},   {QString(256 * 1024 + 1, u'a'), false},
+        {arabic.repeated(128 * 1024), true}, {arabic.repeated(128 * 1024 + 1), false},
+        {QString(20 << 20, u'x'), false},
+    };
+    for (const auto& c : cases) {
+        s.clearAll();
+        fp.wallClock->t += 5;
+        fp.clipboard->offerText(c.text);
+        s.pollClipboard();
+        EXPECT_EQ(s.items().size(), c.recorded ? 1 : 0) << c.text.size();
+        EXPECT_EQ(fp.clipboard->text(), c.text);
+    }
+    EXPECT_LT(indexBytes().size(), 300 * 1024);
+}
+
+TEST_F(BoxPoll, ARecordedImageIsNotKeptInMemory)
+{
+    BoxStore& s = make();
+    QImage copied = picture(640, 480, 3).convertToFormat(QImage::Format_ARGB32);
+    fp.clipboard->offer({{"image/png"}, std::nullopt, {}, copied});
+    s.pollClipboard();
+    ASSERT_EQ(s.items().size(), 1);
+    fp.clipboard->offerText("next"); // the clipboard lets go of its copy
+    EXPECT_TRUE(copied.isDetached()) << "the store holds no copy of the picture";
+}
+
 TEST_F(BoxPoll, ConcealedCopyThenNormalCopy)
 {
     BoxStore& s = make();
@@ -264,6 +298,72 @@ TEST_F(BoxPoll, ClipboardManagerRetakeMakesNoSecondEntry)
 }
 
 using BoxStoreOps = BoxFixture;
+
+TEST_F(BoxStoreOps, LeftoverTemporaryIndexFilesOfAnyKindNeitherBlockNorRedirectAWrite)
+{
+    QDir().mkpath(dir());
+    const QString target = tmp.filePath("elsewhere");
+    const QDir box(dir());
+    ASSERT_TRUE(QFile::link(target, box.filePath("index.json.tmp")));
+    ASSERT_TRUE(box.mkdir("index.json.tmp-old"));
+    {
+        QFile f(box.filePath("index.json.tmp-cut"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[");
+    }
+    BoxStore& s = make();
+    EXPECT_TRUE(box.entryList({"index.json.tmp*"}, QDir::AllEntries | QDir::System).isEmpty()) << "cleared at start";
+
+    // One appears again between the start and the write: the write goes elsewhere.
+    ASSERT_TRUE(QFile::link(target, box.filePath("index.json.tmp")));
+    s.addText("kept");
+    EXPECT_EQ(describe(*index()), QStringList{"text:kept"});
+    EXPECT_FALSE(QFileInfo::exists(target)) << "no write through a link";
+    EXPECT_EQ(box.entryList({"index.json.tmp-*"}, QDir::AllEntries | QDir::System).size(), 0);
+}
+
+TEST_F(BoxStoreOps, FilesOfTheStoresNameThatNoRecordNamesAreRemovedAtLoad)
+{
+    BoxStore& first = make();
+    ASSERT_TRUE(first.addImage(picture(4, 4)));
+    const QString named = *first.items().front().file;
+    first.flush();
+    store.reset();
+    const QDir box(dir());
+    const QString orphan = "0F8E2C1A-3B4D-4E5F-8A9B-0C1D2E3F4A5B.png";
+    for (const QString& name : {orphan, QString("notes.txt"), QString("0f8e2c1a-3b4d-4e5f-8a9b-0c1d2e3f4a5b.png")}) {
+        QFile f(box.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    make();
+    EXPECT_FALSE(QFileInfo::exists(box.filePath(orphan))) << "cut short before its record";
+    EXPECT_TRUE(QFileInfo::exists(box.filePath(named)));
+    EXPECT_TRUE(QFileInfo::exists(box.filePath("notes.txt"))) << "not a name the store makes";
+    EXPECT_TRUE(QFileInfo::exists(box.filePath("0f8e2c1a-3b4d-4e5f-8a9b-0c1d2e3f4a5b.png")));
+
+    // Before the first index was ever written, too.
+    QFile::remove(box.filePath("index.json"));
+    store.reset();
+    QFile::remove(box.filePath("index.json"));
+    make();
+    EXPECT_FALSE(QFileInfo::exists(box.filePath(named)));
+
+    // An unreadable index is set aside: the files it may name stay.
+    {
+        QFile f(box.filePath(orphan));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    store.reset();
+    {
+        QFile f(box.filePath("index.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{broken");
+    }
+    make();
+    EXPECT_TRUE(QFileInfo::exists(box.filePath(orphan)));
+}
 
 TEST_F(BoxStoreOps, TextIsDeduplicatedUnderCanonicalEquivalence)
 {

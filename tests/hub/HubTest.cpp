@@ -292,3 +292,20 @@ TEST_F(HubTest, TheViewShowsNineTilesRightToLeftAndTheZoomHintOnlyWithTheZoom)
     hub->model().setPrompterShown(true);
     EXPECT_EQ(hub->model().onItems(), (QVariantList{35, 6}));
 }
+
+TEST_F(HubTest, AGrabRefusedAtFirstIsTriedAgainBriefly)
+{
+    int refusals = 3;
+    KeyHolders::shared().setGrab([&](QWindow&, bool on) { return !on || refusals-- <= 0; });
+    hub->show();
+    EXPECT_FALSE(hub->panel()->isKey()) << "not viewable yet";
+    fake.scheduler->advance(0.5);
+    EXPECT_TRUE(hub->panel()->isKey());
+
+    hub->hide();
+    refusals = 1000;
+    hub->show();
+    hub->hide();
+    fake.scheduler->advance(2);
+    EXPECT_EQ(fake.scheduler->pendingCount(), 0u) << "a closed hub stops asking";
+}

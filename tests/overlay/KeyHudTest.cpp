@@ -40,7 +40,22 @@ struct KeyHud : ::testing::Test {
     }
     QQuickItem* part(const char* name) { return capsule()->findChild<QQuickItem*>(name); }
     QRectF inPanel(QQuickItem* item) { return item->mapRectToItem(panel.rootObject(), item->boundingRect()); }
-    void settle() { QTest::qWait(MotionCurves::bouncy().duration + 150); }
+    // Until the capsule has come in and every old one has gone, however slowly a loaded machine
+    // runs the animations.
+    void settle()
+    {
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                const auto items = panel.rootObject()->findChild<QQuickItem*>("stage")->childItems();
+                for (QQuickItem* item : items)
+                    if (item->property("leaving").toBool())
+                        return false;
+                QQuickItem* c = capsule();
+                return !c || (c->opacity() == 1 && c->scale() == 1);
+            },
+            10000);
+        ASSERT_TRUE(settled) << "the capsule's animations did not end";
+    }
 };
 
 } // namespace
@@ -101,8 +116,7 @@ TEST_F(KeyHud, ARepeatKeepsTheCapsuleAndANewCombinationReplacesIt)
     model.setCombo(Combo{{"Ctrl", "V"}, "لصق", 1});
     EXPECT_NE(capsule(), first.data());
     EXPECT_EQ(part("shortcutLabel")->property("text").toString(), "لصق");
-    settle();
-    EXPECT_TRUE(first.isNull()) << "the old capsule is gone after its exit";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 10000)) << "the old capsule is gone after its exit";
 
     model.setCombo(std::nullopt);
     EXPECT_EQ(capsule(), nullptr);

@@ -18,7 +18,8 @@ constexpr std::uint8_t Super = InputSnapshot::Super;
 
 // X key codes.
 constexpr std::uint8_t kA = 38, kC = 54, kV = 55, kZ = 52, k3 = 12, kEsc = 9, kSpace = 65, kBackspace = 22,
-                       kKpEnter = 104, kGrave = 49, kF1 = 67, kControlL = 37, kSuperL = 133;
+                       kKpEnter = 104, kGrave = 49, kTab = 23, kHome = 110, kLeft = 113, kH = 43, kF1 = 67,
+                       kControlL = 37, kSuperL = 133;
 
 struct KeystrokesTest : ::testing::Test {
     FakePlatform fake;
@@ -46,7 +47,7 @@ struct KeystrokesTest : ::testing::Test {
 TEST(KeyTables, EveryLabelNamesAReachableCombination)
 {
     EXPECT_EQ(Keystrokes::names().size(), 74u);
-    EXPECT_EQ(Keystrokes::labels().size(), 53u) << "the two entries that need ⌃ and ⌘ together and ⌃ alone are gone";
+    EXPECT_EQ(Keystrokes::labels().size(), 42u) << "only jobs the keys have on Linux are named";
 
     // A signature is modifiers in the order Ctrl, Alt, ⇧, Super, then one key's name. A typo in
     // either table shows up as a label nobody can ever see.
@@ -79,13 +80,21 @@ TEST_F(KeystrokesTest, CombinationsBecomeCapsAndNames)
         {kZ, Ctrl | Shift, {"Ctrl", "⇧", "Z"}, "إعادة"},
         {kA, Alt, {"Alt", "A"}, ""},
         {kEsc, 0, {"esc"}, "خروج"},
-        {kEsc, Ctrl | Alt, {"Ctrl", "Alt", "esc"}, "إنهاء إجباري"},
-        {kBackspace, Alt, {"Alt", "⌫"}, "حذف كلمة"},
-        {kV, Ctrl | Alt, {"Ctrl", "Alt", "V"}, "نقل هنا"},
-        {k3, Ctrl | Shift, {"Ctrl", "⇧", "3"}, "لقطة الشاشة"},
         {kKpEnter, Ctrl, {"Ctrl", "↩"}, "إرسال"},
-        {kGrave, Ctrl, {"Ctrl", "`"}, "تبديل النوافذ"},
-        {kSpace, Ctrl, {"Ctrl", "مسافة"}, "بحث Spotlight"},
+        // What the keys do on Linux, not what the same places do on a Mac.
+        {kTab, Alt, {"Alt", "⇥"}, "تبديل التطبيقات"},
+        {kTab, Ctrl, {"Ctrl", "⇥"}, ""},
+        {kGrave, Alt, {"Alt", "`"}, "تبديل النوافذ"},
+        {kBackspace, Ctrl, {"Ctrl", "⌫"}, "حذف كلمة"},
+        {kBackspace, Alt, {"Alt", "⌫"}, ""},
+        {kHome, Ctrl, {"Ctrl", "↖"}, "أعلى"},
+        {kLeft, Alt, {"Alt", "←"}, "رجوع"},
+        {kLeft, Ctrl, {"Ctrl", "←"}, ""},
+        {kEsc, Ctrl | Alt, {"Ctrl", "Alt", "esc"}, ""},
+        {kV, Ctrl | Alt, {"Ctrl", "Alt", "V"}, ""},
+        {k3, Ctrl | Shift, {"Ctrl", "⇧", "3"}, ""},
+        {kSpace, Ctrl, {"Ctrl", "مسافة"}, ""},
+        {kH, Ctrl, {"Ctrl", "H"}, ""},
         {kC, Super, {"Super", "C"}, ""},
         {kC, Ctrl | Alt | Shift | Super, {"Ctrl", "Alt", "⇧", "Super", "C"}, ""},
     };
@@ -250,4 +259,60 @@ TEST_F(KeystrokesTest, TheMonitorFollowsSetActive)
     keys.setActive(true);
     EXPECT_FALSE(keys.isActive());
     EXPECT_EQ(fake.keyMonitor->installCalls, 1) << "not tried without trust";
+}
+
+TEST_F(KeystrokesTest, AHeldKeyRepeatsAtTheServersPaceUntilItComesUp)
+{
+    fake.keyMonitor->repeat = {0.5, 0.1};
+    fake.keyMonitor->hold(kZ, Ctrl);
+    EXPECT_EQ(combo()->count, 1);
+    advance(0.45);
+    EXPECT_EQ(combo()->count, 1) << "nothing before the repeat delay";
+    advance(0.1);
+    EXPECT_EQ(combo()->count, 2);
+    advance(2.0);
+    EXPECT_EQ(combo()->count, 22) << "one more every interval";
+    EXPECT_FALSE(keys.fading()) << "the capsule stays while the key is down";
+    EXPECT_EQ(combo()->label, "تراجع");
+
+    fake.keyMonitor->release(kZ);
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 22) << "the release ends it";
+    advance(1.0);
+    EXPECT_TRUE(keys.fading()) << "and the capsule leaves as after any key";
+}
+
+TEST_F(KeystrokesTest, OnlyTheNewestKeyRepeatsAndOnlyWhereItWentDown)
+{
+    fake.keyMonitor->repeat = {0.5, 0.1};
+    fake.keyMonitor->hold(kZ, Ctrl);
+    fake.keyMonitor->hold(kC, Ctrl);
+    advance(0.75);
+    EXPECT_EQ(combo()->signature(), "CtrlC");
+    EXPECT_EQ(combo()->count, 4) << "the newer key repeats, the older stopped";
+
+    // A key the server does not repeat stops the repeat, as it does on the server.
+    fake.keyMonitor->hold(kControlL, Ctrl);
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 4);
+
+    // Held no longer where it went down (the focus moved, another client took the keyboard).
+    fake.keyMonitor->hold(kV, Ctrl);
+    advance(0.65);
+    EXPECT_EQ(combo()->count, 3);
+    fake.keyMonitor->held.erase(kV);
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 3);
+
+    // Keys that are not shown do not repeat into the capsule either.
+    fake.keyMonitor->hold(kA);
+    advance(1.0);
+    EXPECT_EQ(combo()->signature(), "CtrlV");
+
+    // No repeat after the monitor is removed.
+    fake.keyMonitor->hold(kZ, Ctrl);
+    keys.setActive(false);
+    fake.keyMonitor->onKey = nullptr;
+    advance(1.0);
+    EXPECT_EQ(combo()->count, 1);
 }

@@ -34,19 +34,32 @@ struct Tick : ::testing::Test {
         delegate.magnifier = &zoom;
         delegate.keystrokes = &keys;
         s.setPointer(true);
+        // Every step goes through the tick's source, which skips the beats the tick sleeps
+        // through: each timing below holds with the sleep as well.
+        fake.tick->start(1.0 / 120, [this] {
+            delegate.tick();
+            // What each overlay window's frame does: animations that have ended are retired.
+            for (const OverlayPair& pair : delegate.overlays)
+                settleAnimations(*pair.view->root(), fake.clock->now());
+        });
     }
 
     OverlayView& view(int i) { return *delegate.overlays[std::size_t(i)].view; }
     std::size_t bursts(int i) { return view(i).root()->sublayers().size() - 6; }
 
-    // One tick 1/120 s after the previous one, with the pointer at p.
+    // One beat 1/120 s after the previous one, with the pointer at p.
     void step(Point p, bool left = false, bool right = false)
     {
         fake.clock->t += 1.0 / 120;
         fake.input->state.pointer = p;
         fake.input->state.left = left;
         fake.input->state.right = right;
-        delegate.tick();
+        fake.tick->tick();
+    }
+    void stepFor(double seconds, Point p)
+    {
+        for (int i = 0; i < int(std::lround(seconds * 120)); ++i)
+            step(p);
     }
 };
 
@@ -257,4 +270,75 @@ TEST_F(Tick, ThePointerOnASharedEdgeIsOnBothScreens)
     EXPECT_EQ(view(1).halo->position(), (Point{0, 500}));
     step({1000, 500});
     EXPECT_TRUE(view(1).halo->isHidden());
+}
+
+TEST_F(Tick, SleepsWhileNothingCanChangeAndAnyInputWakesIt)
+{
+    s.setSpotlight(true);
+    step({100, 100});
+    stepFor(1.5, {100, 100});
+    EXPECT_TRUE(fake.tick->asleep()) << "the halo has settled and the pointer is still";
+    const int before = delegate.tickCount;
+    stepFor(1, {100, 100});
+    EXPECT_EQ(delegate.tickCount, before) << "no beat runs the tick while it sleeps";
+
+    step({140, 100});
+    EXPECT_EQ(delegate.tickCount, before + 1) << "a movement wakes it in the same beat";
+    EXPECT_EQ(view(0).halo->position(), (Point{140, 100}));
+    EXPECT_FALSE(view(0).spot->path().contains(QPointF(140, 100))) << "the clear circle follows at once";
+    EXPECT_FALSE(fake.tick->asleep());
+
+    // A held modifier keeps it awake (the key gestures time it); its release lets it sleep again.
+    stepFor(1.5, {140, 100});
+    ASSERT_TRUE(fake.tick->asleep());
+    fake.input->state.modifiers = InputSnapshot::Control;
+    stepFor(1, {140, 100});
+    EXPECT_FALSE(fake.tick->asleep());
+    fake.input->state.modifiers = 0;
+    stepFor(1.5, {140, 100});
+    EXPECT_TRUE(fake.tick->asleep());
+
+    // Not without a way to be woken.
+    fake.input->canWatch = false;
+    step({150, 100});
+    stepFor(1, {150, 100});
+    EXPECT_FALSE(fake.tick->asleep());
+}
+
+TEST_F(Tick, ALayerOrASettingThatChangesWakesTheSleepingTick)
+{
+    stepFor(1.5, {100, 100});
+    ASSERT_TRUE(fake.tick->asleep());
+    s.setSpotlight(true);
+    EXPECT_FALSE(fake.tick->asleep()) << "a setting";
+    step({100, 100});
+    EXPECT_FALSE(view(0).spot->isHidden());
+
+    stepFor(1.5, {100, 100});
+    ASSERT_TRUE(fake.tick->asleep());
+    view(0).ink->addSublayer(ShapeLayer::make());
+    EXPECT_FALSE(fake.tick->asleep()) << "a layer (ink, a fade started by a timer)";
+
+    // The keystroke display's switch is still due: awake until it has come.
+    stepFor(1.5, {100, 100});
+    ASSERT_TRUE(fake.tick->asleep());
+    s.setKeys(true);
+    stepFor(0.3, {100, 100});
+    EXPECT_TRUE(keys.active);
+}
+
+TEST_F(Tick, APressAndReleaseBetweenTwoPollsStillMakesAWave)
+{
+    stepFor(1.5, {100, 100});
+    ASSERT_TRUE(fake.tick->asleep());
+    fake.input->state.leftPresses = 1; // down and up again before the tick could look
+    step({100, 100});
+    EXPECT_EQ(bursts(0), 1u);
+    fake.input->state.rightPresses = 1;
+    step({100, 100});
+    EXPECT_EQ(bursts(0), 3u) << "a right press makes a double wave";
+    fake.input->state.leftPresses = 2; // counted in the poll that first sees the button down
+    step({100, 100}, true);
+    step({100, 100}, true);
+    EXPECT_EQ(bursts(0), 4u) << "the same press seen both ways is one wave";
 }

@@ -16,6 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 using namespace brixol;
 
 namespace {
@@ -171,4 +179,100 @@ TEST_F(BoxX11, CopyingBackReachesOtherProgramsAndIsNotRecordedAgain)
         read.waitForFinished(10);
     }
     EXPECT_EQ(read.readAllStandardOutput(), "first");
+}
+
+namespace {
+
+// A clipboard owner on a connection of its own that lists its targets but never sends the text.
+class SilentOwner {
+public:
+    SilentOwner()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, 0, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        clipboard_ = atom("CLIPBOARD");
+        targets_ = atom("TARGETS");
+        offered_[0] = targets_;
+        offered_[1] = atom("UTF8_STRING");
+        xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SilentOwner()
+    {
+        stop_ = true;
+        thread_.join();
+        xcb_disconnect(c_);
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_NONE;
+        free(r);
+        return a;
+    }
+    void serve()
+    {
+        while (!stop_) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c_);
+            if (!e) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if ((e->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
+                if (r->target == targets_) {
+                    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, XCB_ATOM_ATOM, 32, 2,
+                                        offered_);
+                    xcb_selection_notify_event_t n{};
+                    n.response_type = XCB_SELECTION_NOTIFY;
+                    n.time = r->time;
+                    n.requestor = r->requestor;
+                    n.selection = r->selection;
+                    n.target = r->target;
+                    n.property = r->property;
+                    xcb_send_event(c_, 0, r->requestor, 0, reinterpret_cast<const char*>(&n));
+                    xcb_flush(c_);
+                }
+                // Anything else: no answer, ever.
+            }
+            free(e);
+        }
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = XCB_NONE;
+    xcb_atom_t clipboard_ = XCB_NONE;
+    xcb_atom_t targets_ = XCB_NONE;
+    xcb_atom_t offered_[2] = {};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(BoxX11, AnOwnerThatNeverSendsItsTextHoldsTheProgramBriefly)
+{
+    BoxStore& s = make();
+    const auto before = clipboard.changeCount();
+    {
+        SilentOwner owner;
+        ASSERT_TRUE(changedSince(before));
+        QElapsedTimer t;
+        t.start();
+        s.pollClipboard();
+        // Qt alone waits five seconds on each read of such an owner; a loaded machine gets room.
+        EXPECT_LT(t.elapsed(), 2000);
+        EXPECT_TRUE(s.items().isEmpty());
+        t.restart();
+        EXPECT_FALSE(clipboard.text().has_value());
+        EXPECT_LT(t.elapsed(), 50) << "the rest of that content is skipped at once";
+    }
+    xclip({"-selection", "clipboard"}, "answered");
+    EXPECT_EQ(s.items().size(), 1);
 }

@@ -248,3 +248,33 @@ TEST_F(BoxPanelX11, ImagesTabEmptyStateAndToastLookRight)
     shoot("toast");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box->toast().isVisible(); }, 6000)) << "gone after 2.6 s";
 }
+
+TEST_F(BoxPanelX11, TheGridScrollsToTheHighlightedCard)
+{
+    for (int i = 20; i > 0; --i)
+        store->addText(QString("entry %1").arg(i));
+    ASSERT_TRUE(open());
+    QQuickItem* grid = find(root(), "grid");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("contentY").toDouble(), grid->property("originY").toDouble());
+    for (int i = 0; i < 5; ++i)
+        xdo({"key", "Down"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 15; }, 3000)) << box->ui.selected();
+    // Row 5 of cards 114 points high in a grid 346 high: its bottom in view.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double y = grid->property("contentY").toDouble() - grid->property("originY").toDouble();
+            return std::abs(y - (6 * 114 - grid->height())) < 1;
+        },
+        3000))
+        << grid->property("contentY").toDouble();
+
+    // A pointer that moves onto a card highlights it.
+    QQuickItem* cell = find(root(), "cell12"); // beside the card under the resting pointer
+    ASSERT_TRUE(cell);
+    const QPointF c = cell->mapToGlobal(QPointF(cell->width() / 2, cell->height() / 2));
+    xdo({"mousemove", QString::number(int(c.x())), QString::number(int(c.y()))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 12; }, 3000)) << box->ui.selected();
+    xdo({"key", "Escape"});
+    ASSERT_TRUE(closed());
+}

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,45 @@ TEST_F(InputPollX11, CapsLockAndNumLockAreNotModifiers)
     xdotool({"key", "66"});
     xdotool({"key", "77"});
     EXPECT_EQ(s.modifiers, 0);
+}
+
+TEST_F(InputPollX11, AClickBetweenTwoPollsIsCountedAndActivityIsTold)
+{
+    const InputSnapshot before = input.poll();
+    xdotool({"click", "1"});
+    xdotool({"click", "3"});
+    xdotool({"click", "3"});
+    const InputSnapshot after = input.poll();
+    EXPECT_FALSE(after.left);
+    EXPECT_EQ(after.leftPresses - before.leftPresses, 1u);
+    EXPECT_EQ(after.rightPresses - before.rightPresses, 2u);
+    EXPECT_EQ(input.poll().leftPresses, after.leftPresses) << "each press counts once";
+
+    // A watcher hears of the next movement, once.
+    int told = 0;
+    ASSERT_TRUE(input.watchActivity([&] { ++told; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0) << "nothing moved yet";
+    // A relative move goes through the device (XTest); an absolute one is a warp, which no
+    // device reports.
+    xdotool({"mousemove_relative", "--", "10", "0"});
+    const QDeadlineTimer deadline(10000);
+    while (told == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(told, 1);
+    xdotool({"mousemove_relative", "--", "10", "0"});
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(told, 1) << "told once";
+
+    // A key, too, and what another poll read before the watcher's turn is not lost.
+    ASSERT_TRUE(input.watchActivity([&] { ++told; }));
+    xdotool({"key", "66"});
+    xdotool({"key", "66"});
+    input.poll();
+    const QDeadlineTimer again(10000);
+    while (told == 1 && !again.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(told, 2);
 }
 
 TEST(InputMask, XMasksBecomeModifiersAndButtons)

@@ -120,6 +120,25 @@ TEST_F(KeyMonitorX11, KeysTypedDuringAnotherClientsGrabAreNeverSeen)
     EXPECT_EQ(combo()->label, "قص");
 }
 
+TEST_F(KeyMonitorX11, AHeldKeyCountsRepeatsAtTheServersPaceUntilItsRelease)
+{
+    const std::optional<KeyRepeat> repeat = fake.platform.keyMonitor->repeatOf(52);
+    ASSERT_TRUE(repeat) << "Z repeats on this server";
+    EXPECT_GT(repeat->delay, 0);
+    EXPECT_GT(repeat->interval, 0);
+    EXPECT_FALSE(fake.platform.keyMonitor->repeatOf(37)) << "Control does not repeat";
+
+    xdotool({"keydown", "ctrl"});
+    xdotool({"keydown", "z"});
+    ASSERT_TRUE(waitForCombo());
+    fake.scheduler->advance(repeat->delay + 2.5 * repeat->interval);
+    EXPECT_EQ(combo()->count, 4) << "the press, a repeat at the delay and one each interval after it";
+    xdotool({"keyup", "z"});
+    xdotool({"keyup", "ctrl"});
+    fake.scheduler->advance(1.0);
+    EXPECT_EQ(combo()->count, 4) << "the release ends the repeat";
+}
+
 TEST_F(KeyMonitorX11, KeysTypedIntoOurOwnWindowAreNotShown)
 {
     QWindow own;

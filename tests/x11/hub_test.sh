@@ -92,10 +92,22 @@ wait_for 100 hub_shown || fail "fourth hold"
 xdotool mousemove 10 10 click 1
 wait_for 50 hub_hidden || fail "a click elsewhere did not close the hub"
 
-# Shift held alone reaches the box (its hook, seen in the log, until the panel exists).
+# Shift held alone toggles the box. Opened over the hub and closed again, it leaves the
+# keyboard to the hub: Esc still closes it.
+box_shown() { xwininfo -name "brixol box" 2>/dev/null | grep -q "IsViewable"; }
+box_hidden() { ! box_shown; }
+"$keys" down 37
+wait_for 100 hub_shown || fail "fifth hold"
+"$keys" up 37
 "$keys" down 50
-wait_for 100 grep -q "Shift held alone" "$home/log" || fail "Shift held alone did not reach the box"
+wait_for 100 box_shown || fail "Shift held alone did not open the box"
 "$keys" up 50
+grep -q "Shift held alone" "$home/log" || fail "no Shift gesture in the log"
+"$keys" tap 9
+wait_for 50 box_hidden || fail "Esc did not close the box"
+hub_shown || fail "closing the box closed the hub"
+"$keys" tap 9
+wait_for 50 hub_hidden || fail "Esc no longer reaches the hub after the box closed"
 
 kill -TERM "$pid"
 wait "$pid" || true

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program on the private X server (scripts/xsession): the teleprompter opens with a
-# script, Space plays it and its text moves, a drag on the card moves the panel, and after a
-# restart it opens where it was left. Screenshots of the reader, the playing reader and the
-# editor go to $BRIXOL_SHOTS (a temporary folder when unset).
+# script, Space plays it and its text moves, a drag on the card moves the panel, after a restart
+# it opens where it was left, and Esc closes it. Screenshots of the reader, the playing reader
+# and the editor go to $BRIXOL_SHOTS (a temporary folder when unset).
 set -euo pipefail
 brixol=$1
 [ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
@@ -81,5 +81,10 @@ stop
 start
 geometry
 [ "$X" -eq $((x0 + 200)) ] && [ "$Y" -eq $((y0 + 300)) ] || fail "after a restart it opened at $X,$Y (stored $origin)"
+
+# Esc, typed while it has the keyboard, closes it.
+xdotool key Escape
+hidden() { ! shown; }
+wait_for 30 hidden || fail "Esc did not close the teleprompter"
 stop
 echo "prompter test passed"

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace brixol {
@@ -165,17 +166,36 @@ public:
         interval = i;
         onTick = std::move(f);
     }
-    void stop() override { onTick = nullptr; }
+    void stop() override
+    {
+        onTick = nullptr;
+        sleeping = false;
+    }
     bool running() const override { return bool(onTick); }
+    // The slow beat is not modelled: a sleeping source skips every beat.
+    void sleep(double) override { sleeping = running(); }
+    void wake() override { sleeping = false; }
+    bool asleep() const override { return sleeping; }
 
+    // One beat of the period: input that arrived since the last one is delivered first (it may
+    // wake the source); a sleeping source then skips the beat.
     void tick()
     {
+        if (sleeping && beforeBeat)
+            beforeBeat();
+        if (sleeping) {
+            ++skipped;
+            return;
+        }
         if (onTick)
             onTick();
     }
 
     double interval = 0;
     std::function<void()> onTick;
+    std::function<void()> beforeBeat;
+    bool sleeping = false;
+    int skipped = 0;
 };
 
 class FakeAppearance final : public Appearance {
@@ -199,6 +219,7 @@ public:
     InputSnapshot poll(bool = false) override
     {
         ++polls;
+        seen = state;
         return state;
     }
     std::bitset<256> keyMap() override
@@ -208,11 +229,29 @@ public:
     }
     ModifierKeys modifierKeys() override { return codes; }
 
+    bool watchActivity(std::function<void()> f) override
+    {
+        onActivity = std::move(f);
+        return canWatch;
+    }
+    // Tells the watcher when the state differs from what the last poll saw, as the devices' events
+    // would have.
+    void deliver()
+    {
+        const bool moved = state.pointer != seen.pointer || state.left != seen.left || state.right != seen.right ||
+                           state.modifiers != seen.modifiers || state.keys != seen.keys ||
+                           state.leftPresses != seen.leftPresses || state.rightPresses != seen.rightPresses;
+        if (moved && onActivity)
+            std::exchange(onActivity, {})();
+    }
     InputSnapshot state;
+    InputSnapshot seen;
     int polls = 0;
     int keyMapReads = 0;
     // The usual pc105 mapping: Shift_L 50, Shift_R 62, Control_L 37, Control_R 105.
     ModifierKeys codes{std::bitset<256>().set(50).set(62), std::bitset<256>().set(37).set(105)};
+    bool canWatch = true;
+    std::function<void()> onActivity;
 };
 
 // Calendar time set by hand (seconds since 2001-01-01 UTC).
@@ -393,6 +432,17 @@ public:
 // A key monitor that delivers what the test types; `canInstall` false plays a desktop without it.
 class FakeKeyMonitor final : public KeyMonitor {
 public:
+    // Every key but the modifiers (Shift, Control, Alt, Super on both sides), as X sets it up.
+    static std::set<std::uint8_t> allKeysRepeat()
+    {
+        std::set<std::uint8_t> keys;
+        for (int code = 8; code < 256; ++code)
+            if (code != 50 && code != 62 && code != 37 && code != 105 && code != 64 && code != 108 && code != 133 &&
+                code != 134)
+                keys.insert(std::uint8_t(code));
+        return keys;
+    }
+
     bool available() const override { return canInstall; }
     bool install(Handler h) override
     {
@@ -409,12 +459,34 @@ public:
     }
     bool installed() const override { return bool(onKey); }
 
+    std::optional<KeyRepeat> repeatOf(std::uint8_t code) const override
+    {
+        return repeating.contains(code) ? std::optional(repeat) : std::nullopt;
+    }
+    bool stillHeld(std::uint8_t code) override { return held.contains(code); }
+
+    // A tap: down and up again at once.
     void press(std::uint8_t code, std::uint8_t modifiers = 0)
     {
+        hold(code, modifiers);
+        release(code);
+    }
+    void hold(std::uint8_t code, std::uint8_t modifiers = 0)
+    {
+        held.insert(code);
         if (onKey)
             onKey(KeyPress{code, modifiers});
     }
+    void release(std::uint8_t code)
+    {
+        held.erase(code);
+        if (onKey)
+            onKey(KeyPress{code, 0, true});
+    }
 
+    KeyRepeat repeat;
+    std::set<std::uint8_t> repeating = allKeysRepeat();
+    std::set<std::uint8_t> held;
     bool canInstall = true;
     Handler onKey;
     int installCalls = 0;
@@ -643,6 +715,35 @@ public:
     int writes = 0;
 };
 
+// A translator whose answers the test gives: requests wait in `requests` until finish().
+class FakeTranslator final : public Translator {
+public:
+    struct Request {
+        QString text, source, target;
+        QPointer<QObject> owner;
+        Done done;
+    };
+    Availability availability(const QString& source, const QString& target) override
+    {
+        asked.push_back(source + ">" + target);
+        return answer;
+    }
+    void translate(const QString& text, const QString& source, const QString& target, QObject* owner,
+                   Done done) override
+    {
+        requests.push_back({text, source, target, owner, std::move(done)});
+    }
+    void finish(std::size_t i, std::optional<QString> translation)
+    {
+        Request& r = requests.at(i);
+        if (r.owner)
+            r.done(std::move(translation));
+    }
+    Availability answer = Availability::installed;
+    std::vector<QString> asked;
+    std::vector<Request> requests;
+};
+
 // A platform made of fakes, with typed access to each for the test to drive.
 struct FakePlatform {
     FakePlatform()
@@ -665,6 +766,7 @@ struct FakePlatform {
         appearance = a.get();
         auto in = std::make_unique<FakeInputPoll>();
         input = in.get();
+        tick->beforeBeat = [this] { input->deliver(); };
         platform.clock = std::move(c);
         platform.scheduler = std::move(s);
         platform.defaults = std::move(d);
@@ -693,6 +795,7 @@ struct FakePlatform {
         fileReveal = own<FakeFileReveal>(platform.fileReveal);
         keyboardLayouts = own<FakeKeyboardLayouts>(platform.keyboardLayouts);
         selectionColor = own<FakeSelectionColor>(platform.selectionColor);
+        translator = own<FakeTranslator>(platform.translator);
     }
 
     Platform platform;
@@ -724,6 +827,7 @@ struct FakePlatform {
     FakeFileReveal* fileReveal;
     FakeKeyboardLayouts* keyboardLayouts;
     FakeSelectionColor* selectionColor;
+    FakeTranslator* translator;
 
 private:
     template <class Fake, class Service> static Fake* own(std::unique_ptr<Service>& slot)

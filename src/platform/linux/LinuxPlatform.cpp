@@ -23,6 +23,7 @@
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XkbLayouts.h"
+#include "platform/linux/NoTranslator.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
@@ -94,6 +95,7 @@ Platform makeLinuxPlatform()
     p.fileReveal = std::make_unique<DBusFileReveal>();
     p.keyboardLayouts = std::make_unique<XkbLayouts>();
     p.selectionColor = std::make_unique<GtkCssSelectionColor>(config);
+    p.translator = std::make_unique<NoTranslator>();
     return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <cstdint>
 #include <memory>
 
 namespace brixol {
@@ -17,11 +18,17 @@ public:
     void start(double interval, std::function<void()> onTick) override;
     void stop() override;
     bool running() const override;
+    void sleep(double checkEvery) override;
+    void wake() override;
+    bool asleep() const override { return asleep_; }
 
 private:
-    void wake();
+    void arm(std::int64_t firstNs, std::int64_t intervalNs);
+    void onReadable();
 
     int fd_ = -1;
+    std::int64_t intervalNs_ = 0;
+    bool asleep_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::function<void()> onTick_;
     bool inTick_ = false;

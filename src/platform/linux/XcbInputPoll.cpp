@@ -2,12 +2,14 @@
 #include "platform/linux/Xcb.h"
 
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace brixol {
 
@@ -18,12 +20,34 @@ XcbInputPoll::XcbInputPoll(std::function<QRect()> primaryGeometry) : primaryGeom
     const XcbConnection x = connectXcb();
     connection_ = x.connection;
     root_ = x.root;
-    if (!root_)
+    if (!root_) {
         qCWarning(lcInput) << "cannot reach the X server; the pointer will read as still";
+        return;
+    }
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(connection_, &xcb_input_id);
+    if (!xi || !xi->present)
+        return;
+    // 2.2: raw events keep coming while another client grabs (a menu, a drag, a password
+    // prompt). They only count presses and wake the tick here; nothing typed is read.
+    auto version =
+        xcbReply(xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 2))
+        return;
+    xiOpcode_ = xi->major_opcode;
+    selectRootXiEvents(connection_, root_,
+                       XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                           XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
+                           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE);
+    xcb_flush(connection_);
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
+    notifier_->setEnabled(false);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { onReadable(); });
+    raw_ = true;
 }
 
 XcbInputPoll::~XcbInputPoll()
 {
+    notifier_.reset();
     if (connection_)
         xcb_disconnect(connection_);
 }
@@ -70,6 +94,11 @@ InputSnapshot XcbInputPoll::poll(bool withKeys)
     if (keymap)
         for (int code = 0; code < 256; ++code)
             out.keys[std::size_t(code)] = (keymap->keys[code / 8] >> (code % 8)) & 1;
+    // After the replies: every event the server sent before answering is queued by now, so a
+    // press the button mask shows is counted in the same poll.
+    takeEvents();
+    out.leftPresses = leftPresses_;
+    out.rightPresses = rightPresses_;
     return out;
 }
 
@@ -90,14 +119,10 @@ InputPoll::ModifierKeys XcbInputPoll::modifierKeys()
 {
     if (!root_ || xcb_connection_has_error(connection_))
         return modifierKeys_;
-    // X tells every client when the keyboard mapping changes; nothing else is selected on this
-    // connection.
-    bool changed = !modifierKeysRead_;
-    while (auto* event = xcb_poll_for_event(connection_)) {
-        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
-            changed = true;
-        std::free(event);
-    }
+    // X tells every client when the keyboard mapping changes; the raw events read on the way
+    // are counted as the poll counts them.
+    takeEvents();
+    const bool changed = !modifierKeysRead_ || std::exchange(mappingChanged_, false);
     if (changed)
         readModifierKeys();
     return modifierKeys_;
@@ -131,6 +156,75 @@ void XcbInputPoll::readModifierKeys()
                 found.control.set(std::size_t(first + i));
         }
     modifierKeys_ = found;
+}
+
+void XcbInputPoll::takeEvents()
+{
+    if (drainRaw() && onActivity_ && !pendingActivity_) {
+        // Someone else's read took what the watcher waits for.
+        pendingActivity_ = true;
+        QMetaObject::invokeMethod(
+            notifier_.get(), [this] { onReadable(); }, Qt::QueuedConnection);
+    }
+}
+
+bool XcbInputPoll::drainRaw()
+{
+    bool any = false;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
+        auto event = xcbReply(raw);
+        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
+            mappingChanged_ = true;
+        if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+            continue;
+        const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
+        if (ge->extension != xiOpcode_)
+            continue;
+        any = true;
+        if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+            const auto button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge)->detail;
+            if (button == 1)
+                ++leftPresses_;
+            else if (button == 3)
+                ++rightPresses_;
+        }
+    }
+    return any;
+}
+
+bool XcbInputPoll::watchActivity(std::function<void()> onActivity)
+{
+    if (!raw_ || xcb_connection_has_error(connection_))
+        return false;
+    onActivity_ = std::move(onActivity);
+    notifier_->setEnabled(bool(onActivity_));
+    // Events already read into xcb's queue never make the socket readable again.
+    if (onActivity_ && drainRaw()) {
+        pendingActivity_ = true;
+        QMetaObject::invokeMethod(
+            notifier_.get(), [this] { onReadable(); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void XcbInputPoll::onReadable()
+{
+    const bool any = drainRaw();
+    if (xcb_connection_has_error(connection_)) {
+        qCWarning(lcInput) << "lost the X connection of the input poll";
+        raw_ = false;
+        notifier_->setEnabled(false);
+        // The watcher must not wait for events that will never come.
+        if (auto f = std::exchange(onActivity_, {}))
+            f();
+        return;
+    }
+    if (!any && !pendingActivity_)
+        return;
+    pendingActivity_ = false;
+    notifier_->setEnabled(false);
+    if (auto f = std::exchange(onActivity_, {}))
+        f();
 }
 
 } // namespace brixol

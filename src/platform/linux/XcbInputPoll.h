@@ -4,14 +4,20 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 struct xcb_connection_t;
+class QSocketNotifier;
 
 namespace brixol {
 
 // Polls the X server on a connection of its own: the pointer query and the key map are sent
-// together and answered in one round trip.
+// together and answered in one round trip. The same connection takes the XInput2 raw events of
+// every device on the root window: they count the button presses between polls and tell a
+// waiting watcher that something moved. Raw events are read only by a poll or while a watcher
+// waits, so a running tick costs no extra wake-ups.
 class XcbInputPoll final : public InputPoll {
 public:
     // `primaryGeometry` gives the primary screen in X pixels, for the y-up conversion.
@@ -23,11 +29,17 @@ public:
     InputSnapshot poll(bool withKeys = false) override;
     std::bitset<256> keyMap() override;
     ModifierKeys modifierKeys() override;
+    bool watchActivity(std::function<void()> onActivity) override;
 
     // X's modifier and button mask to the program's modifiers and buttons.
     static void applyMask(std::uint16_t mask, InputSnapshot& out);
 
 private:
+    // Reads every raw event waiting; true when there was any.
+    bool drainRaw();
+    void takeEvents();
+    void onReadable();
+
     std::function<QRect()> primaryGeometry_;
     void readModifierKeys();
 
@@ -35,6 +47,14 @@ private:
     std::uint32_t root_ = 0;
     ModifierKeys modifierKeys_;
     bool modifierKeysRead_ = false;
+    bool mappingChanged_ = false;
+    std::uint8_t xiOpcode_ = 0;
+    bool raw_ = false;             // the raw events are selected
+    bool pendingActivity_ = false; // events came before the watcher; it is told on the next turn
+    std::uint32_t leftPresses_ = 0;
+    std::uint32_t rightPresses_ = 0;
+    std::function<void()> onActivity_;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 } // namespace brixol

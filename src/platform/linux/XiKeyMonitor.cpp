@@ -14,7 +14,9 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace brixol {
 
@@ -82,6 +84,7 @@ bool XiKeyMonitor::install(Handler onKey)
     auto state = xcbReply(
         xcb_xkb_get_state_reply(connection_, xcb_xkb_get_state(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     modifiers_ = state ? modifiersOf(state->mods) : 0;
+    readRepeat();
     installed_ = true;
     qCInfo(lcKeyMonitor) << "key monitor installed";
     // Events read during the round trip above sit in xcb's queue, where the notifier cannot see them.
@@ -103,7 +106,8 @@ void XiKeyMonitor::remove()
 
 void XiKeyMonitor::select(bool on)
 {
-    selectRootXiEvents(connection_, root_, on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS : 0);
+    selectRootXiEvents(connection_, root_,
+                       on ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE : 0);
 
     xcb_xkb_select_events_details_t details{};
     details.affectState = XCB_XKB_STATE_PART_MODIFIER_STATE;
@@ -126,6 +130,8 @@ void XiKeyMonitor::drain()
             const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
             if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_KEY_PRESS)
                 onRawPress(std::uint8_t(reinterpret_cast<const xcb_input_raw_key_press_event_t*>(ge)->detail));
+            else if (ge->extension == xiOpcode_ && ge->event_type == XCB_INPUT_RAW_KEY_RELEASE)
+                onRawRelease(std::uint8_t(reinterpret_cast<const xcb_input_raw_key_release_event_t*>(ge)->detail));
         } else if (type == xkbFirstEvent_) {
             const auto* any = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event.get());
             if (any->xkbType == XCB_XKB_STATE_NOTIFY)
@@ -142,7 +148,9 @@ void XiKeyMonitor::drain()
 
 void XiKeyMonitor::onRawPress(std::uint8_t code)
 {
-    if (focusIsOwn())
+    const std::optional<std::uint32_t> focus = foreignFocus();
+    pressFocus_ = focus.value_or(0);
+    if (!focus)
         return;
     // A copy: the handler may remove the monitor.
     const Handler handler = onKey_;
@@ -150,10 +158,59 @@ void XiKeyMonitor::onRawPress(std::uint8_t code)
         handler(KeyPress{code, modifiers_});
 }
 
-bool XiKeyMonitor::focusIsOwn()
+void XiKeyMonitor::onRawRelease(std::uint8_t code)
+{
+    const Handler handler = onKey_;
+    if (handler)
+        handler(KeyPress{code, modifiers_, true});
+}
+
+std::optional<std::uint32_t> XiKeyMonitor::foreignFocus()
 {
     auto focus = xcbReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    return focus && own_.isOwnWindow(focus->focus);
+    if (!focus || own_.isOwnWindow(focus->focus))
+        return std::nullopt;
+    return focus->focus;
+}
+
+void XiKeyMonitor::readRepeat()
+{
+    auto controls = xcbReply(
+        xcb_xkb_get_controls_reply(connection_, xcb_xkb_get_controls(connection_, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    repeatOn_ = controls && (controls->enabledControls & XCB_XKB_BOOL_CTRL_REPEAT_KEYS);
+    if (!controls)
+        return;
+    repeatDelay_ = controls->repeatDelay;
+    repeatInterval_ = controls->repeatInterval;
+    std::copy(std::begin(controls->perKeyRepeat), std::end(controls->perKeyRepeat), perKeyRepeat_.begin());
+}
+
+std::optional<KeyRepeat> XiKeyMonitor::repeatOf(std::uint8_t code) const
+{
+    if (!repeatOn_ || repeatInterval_ == 0 || !((perKeyRepeat_[code / 8] >> (code % 8)) & 1))
+        return std::nullopt;
+    return KeyRepeat{repeatDelay_ / 1000.0, repeatInterval_ / 1000.0};
+}
+
+bool XiKeyMonitor::stillHeld(std::uint8_t code)
+{
+    if (!installed_ || xcb_connection_has_error(connection_))
+        return false;
+    // Events first: a release already on its way ends the repeat.
+    drain();
+    if (!installed_)
+        return false;
+    // The key map is the device's own state, grabs or not, so a release this client was not
+    // shown (another client took the keyboard meanwhile) still ends the repeat; a focus that
+    // moved means the keys go somewhere else now.
+    const auto keymapCookie = xcb_query_keymap(connection_);
+    const auto focusCookie = xcb_get_input_focus(connection_);
+    auto keymap = xcbReply(xcb_query_keymap_reply(connection_, keymapCookie, nullptr));
+    auto focus = xcbReply(xcb_get_input_focus_reply(connection_, focusCookie, nullptr));
+    if (!keymap || !focus)
+        return false;
+    const bool down = (keymap->keys[code / 8] >> (code % 8)) & 1;
+    return down && focus->focus == pressFocus_ && pressFocus_ != 0;
 }
 
 } // namespace brixol
