@@ -9,7 +9,7 @@ Column {
     readonly property var t: m.t
 
     Section { title: page.t.secGestures }
-    GestureRow { width: page.width; keys: "⌃"; kind: page.t.held; title: page.t.gestureHub }
+    GestureRow { width: page.width; keys: "Ctrl"; kind: page.t.held; title: page.t.gestureHub }
     GestureRow { width: page.width; keys: "⇧"; kind: page.t.held; title: page.t.gestureBox }
     GestureRow { width: page.width; keys: "⇧⇧"; kind: page.t.twice; title: page.t.gestureFix }
     GestureRow { objectName: "gestureEsc"; width: page.width; keys: "esc"; kind: ""; title: page.t.gestureEsc }

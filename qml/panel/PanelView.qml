@@ -96,7 +96,7 @@ Item {
                 anchors.left: parent.left
                 anchors.leftMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
-                key: "⌃"
+                key: "Ctrl"
             }
             Text {
                 anchors.left: hintCap.right

@@ -44,7 +44,7 @@ const std::vector<PanelText>& panelTexts()
         {"zoomStrength", "قوة التكبير"},
         {"secAudience", "للحضور"},
         {"keysTitle", "عرض الاختصارات"},
-        {"keysSub", "يرى الحضور ما تضغطه، مثل ⌘C نسخ"},
+        {"keysSub", "يرى الحضور ما تضغطه، مثل Ctrl+C نسخ"},
         {"keysAll", "كل المفاتيح أثناء الكتابة، لا الاختصارات فقط"},
         // The text page.
         {"trustNeeded", "تحتاج إذن «تسهيلات الاستخدام» مرة واحدة"},

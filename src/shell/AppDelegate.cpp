@@ -199,7 +199,7 @@ void AppDelegate::scheduleFirstRunActions()
         sched.after(1.2, this, [this] {
             if (!tools.notice)
                 return;
-            tools.notice(QString("command"), QString("جديد: اضغط ⌃ مطوّلاً"),
+            tools.notice(QString("command"), QString("جديد: اضغط Ctrl مطوّلاً"),
                          QString("مركز الأوامر: كل أدوات بريكسول بحرف واحد"));
             s.d().setValue("hubIntroduced", true);
         });

@@ -26,7 +26,7 @@ NoticeText selectSentenceFirst()
 }
 NoticeText hubHint()
 {
-    return {"command", "جديد: اضغط ⌃ مطوّلاً", "مركز الأوامر: كل أدوات بريكسول بحرف واحد"};
+    return {"command", "جديد: اضغط Ctrl مطوّلاً", "مركز الأوامر: كل أدوات بريكسول بحرف واحد"};
 }
 NoticeText selectTextFirst()
 {

@@ -281,7 +281,7 @@ TEST(PanelTexts, EveryTextByteForByte)
         {"zoomStrength", "قوة التكبير"},
         {"secAudience", "للحضور"},
         {"keysTitle", "عرض الاختصارات"},
-        {"keysSub", "يرى الحضور ما تضغطه، مثل ⌘C نسخ"},
+        {"keysSub", "يرى الحضور ما تضغطه، مثل Ctrl+C نسخ"},
         {"keysAll", "كل المفاتيح أثناء الكتابة، لا الاختصارات فقط"},
         {"trustNeeded", "تحتاج إذن «تسهيلات الاستخدام» مرة واحدة"},
         {"grantTrust", "منح الإذن"},

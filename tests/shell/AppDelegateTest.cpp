@@ -76,7 +76,7 @@ struct Launch : ::testing::Test {
     }
 };
 
-const QString hubNotice = "notice command جديد: اضغط ⌃ مطوّلاً / مركز الأوامر: كل أدوات بريكسول بحرف واحد";
+const QString hubNotice = "notice command جديد: اضغط Ctrl مطوّلاً / مركز الأوامر: كل أدوات بريكسول بحرف واحد";
 
 } // namespace
 
