@@ -33,7 +33,7 @@ const std::vector<PanelText>& panelTexts()
         {"pillRing", "حلقة"},
         {"pillDisc", "قرص"},
         {"size", "الحجم"},
-        {"autoMeeting", "تلقائياً أثناء الاجتماعات (Zoom · Teams · FaceTime)"},
+        {"autoMeeting", "تلقائياً أثناء الاجتماعات (Zoom · Teams · Webex)"},
         {"secFocus", "التركيز"},
         {"spotTitle", "الكشّاف"},
         {"spotSub", "يعتّم كل شيء إلا ما تشير إليه"},
