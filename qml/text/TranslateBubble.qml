@@ -126,7 +126,7 @@ Item {
                     border.width: 2
                     border.color: Ink.mute
                     Rectangle { width: 4; height: 4; radius: 2; color: Ink.card; x: 4; y: -1 }
-                    RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: spinner.visible }
+                    RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: spinner.visible && view.m.shown }
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
