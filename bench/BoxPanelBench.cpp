@@ -14,6 +14,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
+#include "support/QuickFind.h"
 #include "ui/ViewEngine.h"
 
 #include <QApplication>
@@ -121,18 +122,7 @@ template <class F> bool waitFor(F done, int ms)
     return true;
 }
 
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using brixol::test::findItem;
 
 // Whether every image card the grid has built shows its thumbnail.
 bool allThumbsShown(QQuickItem* grid)
@@ -169,7 +159,7 @@ struct Env {
             [&](BoxController& c) { return std::make_unique<ToastPanel>(*p.windows, &v, p.inputRegion.get(), c); });
     }
     QQuickWindow& window() { return dynamic_cast<QQuickWindow&>(box->panel()); }
-    QQuickItem* grid() { return find(window().contentItem(), "grid"); }
+    QQuickItem* grid() { return findItem(window().contentItem(), "grid"); }
 };
 
 } // namespace

@@ -109,7 +109,7 @@ void BoxThumbProvider::install(QQmlEngine& engine, BoxStore& store)
 // ---- BoxPanel
 
 BoxPanel::BoxPanel(WindowStack& stack, QQmlEngine* engine, InputRegion* input, BoxController& box)
-    : KeyPanel(stack, engine), input_(input), box_(box)
+    : BoxWindow(stack, engine), input_(input), box_(box)
 {
     BoxThumbProvider::install(*this->engine(), box.store);
     load(*this, "brixol box", QUrl("qrc:/qml/box/BoxView.qml"),
@@ -172,7 +172,7 @@ bool BoxPanel::event(QEvent* event)
 // ---- ToastPanel
 
 ToastPanel::ToastPanel(WindowStack& stack, QQmlEngine* engine, InputRegion* input, BoxController& box)
-    : KeyPanel(stack, engine), input_(input)
+    : BoxWindow(stack, engine), input_(input)
 {
     BoxThumbProvider::install(*this->engine(), box.store);
     load(*this, "brixol saved", QUrl("qrc:/qml/box/SavedToast.qml"),

@@ -3,6 +3,7 @@
 
 #include "BoxPanelFixture.h"
 #include "box/BoxPanel.h"
+#include "support/QuickFind.h"
 #include "ui/ViewEngine.h"
 
 #include <QKeyEvent>
@@ -13,18 +14,7 @@ using namespace brixol;
 
 namespace {
 
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using brixol::test::findItem;
 
 class BoxView : public BoxFixture {
 public:
@@ -95,7 +85,7 @@ TEST_F(BoxView, TabIsTheControllersNotTheFocusChainsAndTheEmptyStateFollowsTheTa
     BoxController& c = build();
     c.show();
     fp.scheduler->runPending();
-    QQuickItem* empty = find(panel->rootObject(), "empty");
+    QQuickItem* empty = findItem(panel->rootObject(), "empty");
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->isVisible());
     press(23, "\t");

@@ -1,6 +1,7 @@
 #include "overlay/DrawToolbarModel.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Ink.h"
+#include "support/QuickFind.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -45,20 +46,9 @@ struct Toolbar : ::testing::Test {
         panel->orderFront();
     }
     QQuickItem* root() const { return panel->rootObject(); }
-    // Delegates of a repeater are no QObject children of anything: walk the item tree.
-    static QQuickItem* find(QQuickItem* in, const QString& name)
-    {
-        for (QQuickItem* child : in->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem* item(const QString& name) const
     {
-        QQuickItem* found = find(root(), name);
+        QQuickItem* found = brixol::test::findItem(root(), name);
         EXPECT_TRUE(found) << name.toStdString();
         return found;
     }
@@ -157,7 +147,7 @@ TEST_F(Toolbar, GroupsAndTheMarkedSwatchFollowTheTool)
         for (const char* style : {"mark-fill", "mark-underline", "mark-box"})
             EXPECT_EQ(shows(style), c.markStyles) << at;
         for (const QString& swatch : swatches) {
-            auto* ring = find(item(swatch), "ring");
+            auto* ring = brixol::test::findItem(item(swatch), "ring");
             const double width = ring->property("border").value<QObject*>()->property("width").toDouble();
             EXPECT_EQ(width, swatch == c.marked ? 2 : 0) << at << " " << swatch.toStdString();
         }
@@ -224,7 +214,7 @@ TEST_F(Toolbar, SmartInkHelpAndBounce)
     ASSERT_TRUE(help);
     EXPECT_EQ(help->property("text").toString(), "الحبر الذكي: يرتّب الدوائر والمربعات والخطوط");
 
-    auto* glyph = find(item("smartInk"), "glyph");
+    auto* glyph = brixol::test::findItem(item("smartInk"), "glyph");
     ASSERT_TRUE(glyph);
     EXPECT_EQ(glyph->scale(), 1);
     s.setSmartInk(true); // from anywhere, not only a tap

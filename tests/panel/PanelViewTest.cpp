@@ -1,6 +1,7 @@
 #include "panel/PanelModel.h"
 #include "platform/fake/Fakes.h"
 #include "settings/Ink.h"
+#include "support/QuickFind.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -37,19 +38,9 @@ struct PanelViewTest : ::testing::Test {
         settle();
     }
     QQuickItem* root() const { return panel->rootObject(); }
-    static QQuickItem* find(QQuickItem* in, const QString& name)
-    {
-        for (QQuickItem* child : in->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem* item(const QString& name, QQuickItem* in = nullptr) const
     {
-        QQuickItem* found = find(in ? in : root(), name);
+        QQuickItem* found = brixol::test::findItem(in ? in : root(), name);
         EXPECT_TRUE(found) << name.toStdString();
         return found;
     }

@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "settings/Font_.h"
 #include "settings/Settings.h"
+#include "support/QuickFind.h"
 #include "ui/ViewEngine.h"
 
 #include <QClipboard>
@@ -51,18 +52,7 @@ void shoot(const QString& name)
     run("import", {"-window", "root", shotPath(name)});
 }
 
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using brixol::test::findItem;
 
 // Clicks `button` at the centre of `item`, on the screen.
 void click(QQuickItem* item, int button = 1)
@@ -193,13 +183,13 @@ TEST_F(BoxPanelX11, PinningThroughTheContextMenuMovesTheEntryFirst)
     store->addText("gamma");
     store->addText("delta");
     ASSERT_TRUE(open());
-    click(find(root(), "cell1"), 3);
+    click(findItem(root(), "cell1"), 3);
     // The menu lives in the window's overlay, beside the view.
     QQuickItem* content = dynamic_cast<QQuickView&>(box->panel()).contentItem();
     QQuickItem* pin = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            pin = find(content, "menuItem0");
+            pin = findItem(content, "menuItem0");
             return pin && pin->isVisible();
         },
         3000));
@@ -230,7 +220,7 @@ TEST_F(BoxPanelX11, ImagesTabEmptyStateAndToastLookRight)
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.tab() == 2; }, 3000));
     store->clearAll();
     QTest::qWait(700);
-    QQuickItem* empty = find(root(), "empty");
+    QQuickItem* empty = findItem(root(), "empty");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isVisible());
     shoot("empty");
@@ -254,7 +244,7 @@ TEST_F(BoxPanelX11, TheGridScrollsToTheHighlightedCard)
     for (int i = 20; i > 0; --i)
         store->addText(QString("entry %1").arg(i));
     ASSERT_TRUE(open());
-    QQuickItem* grid = find(root(), "grid");
+    QQuickItem* grid = findItem(root(), "grid");
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->property("contentY").toDouble(), grid->property("originY").toDouble());
     for (int i = 0; i < 5; ++i)
@@ -270,7 +260,7 @@ TEST_F(BoxPanelX11, TheGridScrollsToTheHighlightedCard)
         << grid->property("contentY").toDouble();
 
     // A pointer that moves onto a card highlights it.
-    QQuickItem* cell = find(root(), "cell12"); // beside the card under the resting pointer
+    QQuickItem* cell = findItem(root(), "cell12"); // beside the card under the resting pointer
     ASSERT_TRUE(cell);
     const QPointF c = cell->mapToGlobal(QPointF(cell->width() / 2, cell->height() / 2));
     xdo({"mousemove", QString::number(int(c.x())), QString::number(int(c.y()))});
