@@ -70,7 +70,8 @@ int main(int argc, char** argv)
         move(last);
         xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
-    xcb_flush(c);
+    // A round trip, so the server has taken every event before the connection closes.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_disconnect(c);
     return 0;
 }

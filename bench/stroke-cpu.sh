@@ -54,7 +54,8 @@ once() { # once brixol|gromit RUN: prints "program% xserver% compositor% inkPixe
   xdotool mousemove 960 540
   if [ "$who" = brixol ]; then
     echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
-    "${env[@]}" "$build/src/brixol" 2>"$home/log" &
+    QT_LOGGING_RULES="brixol.gestures.info=true;brixol.hub.debug=true;brixol.shell.info=true" \
+      "${env[@]}" "$build/src/brixol" 2>"$home/log" &
     pid=$!
     sleep 2
     # Ctrl held alone opens the hub; its D starts drawing.
