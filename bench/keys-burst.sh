@@ -5,7 +5,8 @@
 # Types KEYS_PER_SECOND keys a second for SECONDS through XTest (20, 10 and 25 ms by default),
 # each a different letter, with every key shown. Prints the program's CPU share during the burst,
 # how many keys a frame drew, the key-to-frame latency (median, 95th percentile, worst) and the
-# resident memory before the burst, right after it and once the capsule has gone.
+# resident memory before the burst, right after it, once the capsule has gone, and once the
+# capsule of a second, identical burst has gone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -48,6 +49,11 @@ p1=$(ticks "$pid")
 rss1=$(rss "$pid")
 sleep 5 # the capsule fades 1.8 s after the last key and leaves
 rss2=$(rss "$pid")
+# The same burst again: what the first one left behind that a second one adds to is kept for
+# good; what it does not add to is the caches of the glyphs and pictures the first one drew.
+"$build/bench/key_burst" "$rate" "$seconds" "$hold" >/dev/null
+sleep 5
+rss3=$(rss "$pid")
 kill "$term" 2>/dev/null || true
 
 grep -o 'frame [0-9]* [0-9]*' "$home/log" >"$home/frames" || true
@@ -71,4 +77,4 @@ pick() { [ "$m" -gt 0 ] && sed -n "$1p" "$home/sorted" || echo "-"; }
 echo "keys typed $typed, drawn $drawn"
 awk -v p=$((p1 - p0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "program CPU during the burst %.1f %% of a core\n", 100 * p / hz / s }'
 echo "key-to-frame latency: median $(pick $(((m + 1) / 2))) ms, 95th percentile $(pick $(((m * 95 + 99) / 100))) ms, worst $(pick "$m") ms"
-echo "resident memory: before $rss0 MiB, right after the burst $rss1 MiB, 5 s later $rss2 MiB"
+echo "resident memory: before $rss0 MiB, right after the burst $rss1 MiB, 5 s later $rss2 MiB, 5 s after a second burst $rss3 MiB"

@@ -5,6 +5,9 @@ import "qrc:/qml/shell"
 // The keystroke capsule at the bottom of its panel. Right to left as a whole: the shortcut's name
 // at the right end, then a divider, the key caps (read left to right, modifiers first) and the
 // repeat counter at the left end. A new combination replaces the capsule; a repeat only counts.
+//
+// Two capsules take turns: the one showing the combination and the one on its way out. At twenty
+// keys a second a capsule per key would be built and thrown away twenty times a second.
 Item {
     id: hud
     required property QtObject m
@@ -26,16 +29,13 @@ Item {
             current.count = m.count
             return
         }
-        // At most one capsule on its way out: in a burst of typing the older ones are already
-        // covered, and every one of them would be drawn again on each frame of its exit.
-        for (let i = stage.children.length - 1; i >= 0; --i) {
-            const old = stage.children[i]
-            if (old.leaving)
-                old.destroy()
-        }
+        // At most one capsule on its way out: in a burst of typing the older one is already
+        // covered by the newer, and is let go at once.
+        const next = current ? (current === first ? second : first) : (first.leaving ? second : first)
         if (current)
             current.leave()
-        current = capsule.createObject(stage, { sig: m.signature, keys: m.keys, label: m.label, count: m.count })
+        next.enter(m.signature, m.keys, m.label, m.count)
+        current = next
     }
 
     Connections {
@@ -49,51 +49,109 @@ Item {
         objectName: "stage"
         anchors.fill: parent
         anchors.margins: 20
+
+        KeyCapsule { id: first }
+        KeyCapsule { id: second }
     }
 
-    Component {
-        id: capsule
-        Item {
-            id: cap
-            objectName: "capsule"
-            property string sig
-            property var keys: []
-            property string label
-            property int count: 1
-            property bool leaving: false
+    component KeyCapsule: Item {
+        id: cap
+        objectName: "capsule"
+        property string sig
+        property var keys: []
+        property string label
+        property int count: 1
+        // Shown: coming in or in place; leaving: on its way out.
+        property bool shown: false
+        property bool leaving: false
 
-            width: row.implicitWidth + 32
-            height: row.implicitHeight + 24
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
+        width: row.implicitWidth + 32
+        height: row.implicitHeight + 24
+        // On whole pixels: the picture drawn half a pixel off would be blurred at rest.
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round(parent.height - height)
 
-            // Comes in from 10 points lower, faded and at 0.85; leaves the same way.
-            opacity: 0
-            scale: 0.85
-            transform: Translate { id: shift; y: 10 }
-            Component.onCompleted: enter.start()
+        // Comes in from 10 points lower, faded and at 0.85; leaves the same way.
+        function enter(s, k, l, c) {
+            exit.stop()
+            leaving = false
+            // Not quite 0: a picture at no opacity at all is not drawn again when its capsule
+            // changes, and would come in with the old keys.
+            picture.opacity = 1 / 512
+            zoom.xScale = 0.85
+            shift.y = 10
+            sig = s
+            keys = k
+            label = l
+            count = c
+            shown = true
+            z = 1
+            entering.restart()
+        }
+        function leave() {
+            entering.stop()
+            shown = false
+            leaving = true
+            z = 0
+            exit.restart()
+        }
 
-            function leave() {
-                leaving = true
-                enter.stop()
-                exit.start()
-            }
-
+        ParallelAnimation {
+            id: entering
+            NumberAnimation { target: picture; property: "opacity"; to: 1; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+            NumberAnimation { target: zoom; property: "xScale"; to: 1; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+            NumberAnimation { target: shift; property: "y"; to: 0; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+        }
+        SequentialAnimation {
+            id: exit
             ParallelAnimation {
-                id: enter
-                NumberAnimation { target: cap; property: "opacity"; to: 1; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
-                NumberAnimation { target: cap; property: "scale"; to: 1; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
-                NumberAnimation { target: shift; property: "y"; to: 0; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+                NumberAnimation { target: picture; property: "opacity"; to: 0; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+                NumberAnimation { target: zoom; property: "xScale"; to: 0.85; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
+                NumberAnimation { target: shift; property: "y"; to: 10; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
             }
-            SequentialAnimation {
-                id: exit
-                ParallelAnimation {
-                    NumberAnimation { target: cap; property: "opacity"; to: 0; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
-                    NumberAnimation { target: cap; property: "scale"; to: 0.85; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
-                    NumberAnimation { target: shift; property: "y"; to: 10; duration: Motion.bouncy.duration; easing: Motion.bouncy.easing }
-                }
-                ScriptAction { script: cap.destroy() }
-            }
+            PropertyAction { target: cap; property: "leaving"; value: false }
+        }
+
+        // The capsule is drawn once into a picture, and the transition moves, scales and fades
+        // only the picture. Drawn piece by piece at a fractional scale, the rounded shapes' strips
+        // overlap or part by a pixel and show as thin lines across the capsule; and a transition
+        // of the capsule itself would touch every one of its pieces on every frame.
+        ShaderEffectSource {
+            id: picture
+            objectName: "capsulePicture"
+            sourceItem: face
+            hideSource: true
+            x: face.x
+            y: face.y
+            width: face.width
+            height: face.height
+            smooth: true
+            opacity: 0
+            transform: [
+                Scale {
+                    id: zoom
+                    objectName: "capsuleScale"
+                    origin.x: face.side + cap.width / 2
+                    origin.y: face.above + cap.height / 2
+                    xScale: 0.85
+                    yScale: xScale
+                },
+                Translate { id: shift; y: 10 }
+            ]
+        }
+
+        Item {
+            id: face
+            objectName: "capsuleFace"
+            // Room for the shadow around the capsule, and no more: every pixel of the picture is
+            // drawn again on each frame of a transition.
+            readonly property real side: 10
+            readonly property real above: 2
+            readonly property real below: 18
+            x: -side
+            y: -above
+            width: cap.width + 2 * side
+            height: cap.height + above + below
 
             // A soft shadow below the capsule: black at 0.18, spread about 20 points, 8 lower.
             Repeater {
@@ -101,8 +159,8 @@ Item {
                 Rectangle {
                     required property int index
                     readonly property real spread: (index + 1) * 5
-                    x: -spread / 2
-                    y: 8 - spread / 2
+                    x: face.side - spread / 2
+                    y: face.above + 8 - spread / 2
                     width: cap.width + spread
                     height: cap.height + spread
                     radius: height / 2
@@ -111,14 +169,18 @@ Item {
                 }
             }
             Glass {
-                anchors.fill: parent
+                x: face.side
+                y: face.above
+                width: cap.width
+                height: cap.height
                 radius: height / 2
             }
 
             Row {
                 id: row
                 objectName: "capsuleRow"
-                anchors.centerIn: parent
+                x: face.side + (cap.width - width) / 2
+                y: face.above + (cap.height - height) / 2
                 spacing: 14
                 layoutDirection: Qt.RightToLeft
 
@@ -143,9 +205,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
                     layoutDirection: Qt.LeftToRight
+                    // Five caps at most (four modifiers and the key), built once and refilled:
+                    // a model of the keys themselves would build new caps on every key.
                     Repeater {
-                        model: cap.keys
-                        KeyCap { required property string modelData; key: modelData }
+                        model: 5
+                        KeyCap {
+                            required property int index
+                            visible: index < cap.keys.length
+                            key: visible ? cap.keys[index] : ""
+                        }
                     }
                 }
                 Text {

@@ -43,8 +43,9 @@ public:
         std::bitset<256> control;
     };
     virtual ModifierKeys modifierKeys() = 0;
-    // Calls `onActivity` once, on the main thread, at the next movement, button or key of any
-    // device, wherever it goes (grabs included); a later call replaces it, an empty one stops
+    // Calls `onActivity` once, on the main thread, at the next movement, button or modifier key
+    // of any device, wherever it goes (grabs included); other keys, which change nothing an
+    // input snapshot shows, do not count. A later call replaces it, an empty one stops
     // watching. False when the desktop cannot tell: then nobody may wait for it.
     virtual bool watchActivity(std::function<void()> onActivity) = 0;
 };

@@ -30,31 +30,51 @@ struct KeyHud : ::testing::Test {
         panel.orderFront();
     }
 
-    // The capsule that is not on its way out.
+    QQuickItem* stage() { return panel.rootObject()->findChild<QQuickItem*>("stage"); }
+    // The capsule that shows the combination: coming in or in place.
     QQuickItem* capsule()
     {
-        for (QQuickItem* item : panel.rootObject()->findChild<QQuickItem*>("stage")->childItems())
-            if (!item->property("leaving").toBool())
+        for (QQuickItem* item : stage()->childItems())
+            if (item->property("shown").toBool())
                 return item;
         return nullptr;
     }
     QQuickItem* part(const char* name) { return capsule()->findChild<QQuickItem*>(name); }
     QRectF inPanel(QQuickItem* item) { return item->mapRectToItem(panel.rootObject(), item->boundingRect()); }
+    // The caps in use; the row keeps a cap for each key a combination can have.
+    std::vector<QQuickItem*> shownCaps()
+    {
+        std::vector<QQuickItem*> caps;
+        for (QQuickItem* cap : part("caps")->childItems())
+            if (cap->isVisible())
+                caps.push_back(cap);
+        return caps;
+    }
+    static QQuickItem* picture(QQuickItem* capsule) { return capsule->findChild<QQuickItem*>("capsulePicture"); }
+    static double scale(QQuickItem* capsule)
+    {
+        return capsule->findChild<QObject*>("capsuleScale")->property("xScale").toDouble();
+    }
     // Until the capsule has come in and every old one has gone, however slowly a loaded machine
     // runs the animations.
     void settle()
     {
         const bool settled = QTest::qWaitFor(
             [&] {
-                const auto items = panel.rootObject()->findChild<QQuickItem*>("stage")->childItems();
-                for (QQuickItem* item : items)
+                for (QQuickItem* item : stage()->childItems())
                     if (item->property("leaving").toBool())
                         return false;
                 QQuickItem* c = capsule();
-                return !c || (c->opacity() == 1 && c->scale() == 1);
+                return !c || (picture(c)->opacity() == 1 && scale(c) == 1);
             },
             10000);
         ASSERT_TRUE(settled) << "the capsule's animations did not end";
+    }
+    // The panel as the audience sees it.
+    QImage shot()
+    {
+        QImage image = panel.grabWindow();
+        return image.convertToFormat(QImage::Format_ARGB32);
     }
 };
 
@@ -78,7 +98,7 @@ TEST_F(KeyHud, LabelAtTheRightThenCapsLeftToRightThenCounterAtTheLeft)
     EXPECT_EQ(divider.size(), QSizeF(1, 30));
 
     std::vector<std::pair<double, QString>> capTexts;
-    for (QQuickItem* cap : part("caps")->childItems())
+    for (QQuickItem* cap : shownCaps())
         if (auto* text = cap->findChild<QQuickItem*>("capText"))
             capTexts.emplace_back(inPanel(cap).x(), text->property("text").toString());
     std::sort(capTexts.begin(), capTexts.end());
@@ -116,10 +136,68 @@ TEST_F(KeyHud, ARepeatKeepsTheCapsuleAndANewCombinationReplacesIt)
     model.setCombo(Combo{{"Ctrl", "V"}, "لصق", 1});
     EXPECT_NE(capsule(), first.data());
     EXPECT_EQ(part("shortcutLabel")->property("text").toString(), "لصق");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 10000)) << "the old capsule is gone after its exit";
+    EXPECT_TRUE(first->property("leaving").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first->property("leaving").toBool(); }, 10000))
+        << "the old capsule's exit ends";
+    EXPECT_EQ(picture(first)->opacity(), 0) << "and it is no longer seen";
 
     model.setCombo(std::nullopt);
     EXPECT_EQ(capsule(), nullptr);
+}
+
+// The capsules are kept and reused; one that comes back must show its new keys, not the picture
+// of the combination it showed before.
+TEST_F(KeyHud, AReusedCapsuleShowsItsNewKeys)
+{
+    model.setCombo(Combo{{"Ctrl", "C"}, "نسخ", 1});
+    settle();
+    model.setCombo(Combo{{"Ctrl", "⇧", "Z"}, "إعادة", 1});
+    settle();
+    model.setCombo(Combo{{"Ctrl", "V"}, "لصق", 1});
+    settle();
+    const QImage reused = shot();
+
+    KeyModel fresh;
+    KeyHudPanel other{*fake.platform.windows, &engine, fresh};
+    other.orderFront();
+    fresh.setCombo(Combo{{"Ctrl", "V"}, "لصق", 1});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* c = other.rootObject()->findChild<QQuickItem*>("stage")->childItems().value(0);
+            for (QQuickItem* item : other.rootObject()->findChild<QQuickItem*>("stage")->childItems())
+                if (item->property("shown").toBool())
+                    c = item;
+            return picture(c)->opacity() == 1 && scale(c) == 1;
+        },
+        10000));
+    EXPECT_EQ(reused, other.grabWindow().convertToFormat(QImage::Format_ARGB32));
+}
+
+// Mid-transition the capsule is drawn at a fractional scale. Drawn piece by piece, the rounded
+// shapes' strips overlapped or parted by a pixel there and showed as thin lines across it.
+TEST_F(KeyHud, AScaledCapsuleHasNoSeams)
+{
+    model.setCombo(Combo{{"Ctrl", "C"}, "نسخ", 1});
+    settle();
+    const QRect body = inPanel(capsule()).toAlignedRect();
+    for (double scale : {0.87, 0.9, 0.93, 0.96}) {
+        SCOPED_TRACE(scale);
+        capsule()->findChild<QObject*>("capsuleScale")->setProperty("xScale", scale);
+        const QImage image = shot();
+        // A row of glass above the key caps, scaled about the capsule's centre, from one
+        // rounded end to the other.
+        const QPointF centre = QRectF(body).center();
+        const int y = int(std::lround(centre.y() - (body.height() / 2.0 - 6) * scale));
+        const int from = int(std::lround(centre.x() - (body.width() / 2.0 - 24) * scale));
+        const int to = int(std::lround(centre.x() + (body.width() / 2.0 - 24) * scale));
+        int worst = 0;
+        for (int x = from; x < to; ++x) {
+            const QRgb a = image.pixel(x, y), b = image.pixel(x + 1, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+        EXPECT_LE(worst, 3) << "a line across the capsule at row " << y;
+    }
 }
 
 TEST_F(KeyHud, ShortNamesUseTheRoundedFaceLongNamesTheHeadingFace)
@@ -127,7 +205,7 @@ TEST_F(KeyHud, ShortNamesUseTheRoundedFaceLongNamesTheHeadingFace)
     model.setCombo(Combo{{"Ctrl", "F1", "مسافة", "Z"}, std::nullopt, 1});
     settle();
     std::map<QString, QQuickItem*> caps;
-    for (QQuickItem* cap : part("caps")->childItems())
+    for (QQuickItem* cap : shownCaps())
         if (auto* text = cap->findChild<QQuickItem*>("capText"))
             caps[text->property("text").toString()] = cap;
     auto fontOf = [&](const QString& key) {

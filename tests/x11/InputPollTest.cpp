@@ -4,8 +4,8 @@
 #include "platform/linux/XiButtonWatch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -108,6 +108,24 @@ TEST_F(InputPollX11, AClickBetweenTwoPollsIsCountedAndActivityIsTold)
     while (told == 1 && !again.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(told, 2);
+}
+
+TEST_F(InputPollX11, TypingTellsNoActivityAModifierDoes)
+{
+    input.poll();
+    int told = 0;
+    ASSERT_TRUE(input.watchActivity([&] { ++told; }));
+    xdotool({"key", "a", "b", "c"});
+    const QDeadlineTimer typed(300);
+    while (!typed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(told, 0) << "letters change nothing a poll shows";
+
+    xdotool({"key", "ctrl"});
+    const QDeadlineTimer deadline(10000);
+    while (told == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(told, 1) << "a modifier is activity";
 }
 
 TEST(InputMask, XMasksBecomeModifiersAndButtons)

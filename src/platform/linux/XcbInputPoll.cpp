@@ -158,6 +158,27 @@ void XcbInputPoll::readModifierKeys()
     modifierKeys_ = found;
 }
 
+bool XcbInputPoll::isModifierKey(std::uint32_t code)
+{
+    if (!modifierMapRead_) {
+        modifierMapRead_ = true;
+        modifierMap_.reset();
+        auto mapping =
+            xcbReply(xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr));
+        if (!mapping) {
+            // Unknown: every key may be one.
+            modifierMap_.set();
+        } else {
+            const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
+            const int count = xcb_get_modifier_mapping_keycodes_length(mapping.get());
+            for (int i = 0; i < count; ++i)
+                if (codes[i] != 0)
+                    modifierMap_.set(codes[i]);
+        }
+    }
+    return code < modifierMap_.size() && modifierMap_.test(code);
+}
+
 void XcbInputPoll::takeEvents()
 {
     if (drainRaw() && onActivity_ && !pendingActivity_) {
@@ -173,13 +194,22 @@ bool XcbInputPoll::drainRaw()
     bool any = false;
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
         auto event = xcbReply(raw);
-        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY)
+        if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
             mappingChanged_ = true;
+            modifierMapRead_ = false;
+        }
         if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
             continue;
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
         if (ge->extension != xiOpcode_)
             continue;
+        if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS || ge->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
+            // Typing changes nothing the tick draws; a modifier may (the hub's hold, the
+            // gestures).
+            const auto code = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(ge)->detail;
+            if (!isModifierKey(code))
+                continue;
+        }
         any = true;
         if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
             const auto button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge)->detail;

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@ namespace brixol {
 // Polls the X server on a connection of its own: the pointer query and the key map are sent
 // together and answered in one round trip. The same connection takes the XInput2 raw events of
 // every device on the root window: they count the button presses between polls and tell a
-// waiting watcher that something moved. Raw events are read only by a poll or while a watcher
+// waiting watcher that something moved or a modifier changed. Raw events are read only by a poll or while a watcher
 // waits, so a running tick costs no extra wake-ups.
 class XcbInputPoll final : public InputPoll {
 public:
@@ -39,6 +40,8 @@ private:
     bool drainRaw();
     void takeEvents();
     void onReadable();
+    // The key is bound to a modifier (Shift, Lock, Control, Mod1 to Mod5).
+    bool isModifierKey(std::uint32_t code);
 
     std::function<QRect()> primaryGeometry_;
     void readModifierKeys();
@@ -48,6 +51,8 @@ private:
     ModifierKeys modifierKeys_;
     bool modifierKeysRead_ = false;
     bool mappingChanged_ = false;
+    std::bitset<256> modifierMap_;
+    bool modifierMapRead_ = false;
     std::uint8_t xiOpcode_ = 0;
     bool raw_ = false;             // the raw events are selected
     bool pendingActivity_ = false; // events came before the watcher; it is told on the next turn
