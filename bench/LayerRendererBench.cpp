@@ -213,7 +213,7 @@ void BM_PenStrokeBeingDrawn(benchmark::State& state)
 
 // Drawing mode as the user sees it: a pen stroke drawn through the overlay view, one mouse move and
 // one frame at a time, with `range(0)` points already in the stroke. Each move appends a point, the
-// view rebuilds the whole path, and the renderer repaints what changed. A fixed number of moves, so
+// view adds a curve to the path, and the renderer repaints what changed. A fixed number of moves, so
 // the stroke's length while timed is known.
 void BM_PenStrokeDrawnInTheView(benchmark::State& state)
 {

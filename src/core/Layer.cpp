@@ -351,21 +351,26 @@ double Layer::presentationValue(AnimatedProperty property, double time) const
 
 namespace {
 
-// The part of the picture that can differ between two paths that agree up to some element: the
-// elements from three before the first difference on (a curve's start point and its two control
-// points) to the end, of both paths. Nothing when they differ from the start.
-std::optional<Rect> changedTail(const QPainterPath& before, const QPainterPath& after)
+// How many elements two paths share from their start.
+int commonElements(const QPainterPath& before, const QPainterPath& after)
 {
-    const int n0 = before.elementCount();
-    const int n1 = after.elementCount();
+    const int n = std::min(before.elementCount(), after.elementCount());
     int k = 0;
-    while (k < n0 && k < n1) {
+    while (k < n) {
         const QPainterPath::Element a = before.elementAt(k);
         const QPainterPath::Element b = after.elementAt(k);
         if (a.type != b.type || a.x != b.x || a.y != b.y)
             break;
         ++k;
     }
+    return k;
+}
+
+// The part of the picture that can differ between two paths that agree in their first `k`
+// elements: the elements from three before the first difference on (a curve's start point and
+// its two control points) to the end, of both paths. Nothing when they differ from the start.
+std::optional<Rect> changedTail(const QPainterPath& before, const QPainterPath& after, int k)
+{
     if (k == 0)
         return std::nullopt;
     const int from = std::max(0, k - 3);
@@ -393,12 +398,128 @@ void ShapeLayer::setPath(const QPainterPath& path)
     p.setFillRule(evenOdd_ ? Qt::OddEvenFill : Qt::WindingFill);
     if (path_ == p)
         return;
-    const std::optional<Rect> tail = p.fillRule() == path_.fillRule() ? changedTail(path_, p) : std::nullopt;
+    const std::optional<Rect> tail =
+        p.fillRule() == path_.fillRule() ? changedTail(path_, p, commonElements(path_, p)) : std::nullopt;
     path_ = std::move(p);
+    runs_.clear();
+    runBounds_.clear();
+    grown_ = false;
     if (tail)
         contentChangedWithin(*tail);
     else
         contentChanged();
+}
+
+void ShapeLayer::extendPath(QPainterPath path, int kept)
+{
+    const int before = path_.elementCount();
+    const int after = path.elementCount();
+    if (kept <= 0 || kept > before || kept > after) {
+        setPath(path);
+        return;
+    }
+    if (kept == before && kept == after)
+        return;                         // the same path
+    path.setFillRule(path_.fillRule()); // no copy when the caller handed its path over
+    const std::optional<Rect> tail = changedTail(path_, path, kept);
+    path_ = std::move(path);
+    while (!runs_.empty() && runs_.back().end > kept)
+        runs_.pop_back();
+    runBounds_.resize(std::min(runBounds_.size(), runs_.size()));
+    grown_ = true;
+    contentChangedWithin(*tail);
+}
+
+namespace {
+
+// Elements in a run: few enough that the last one is soon measured again, enough that a long
+// stroke has a short list.
+constexpr int runElements = 64;
+
+QRectF spanning(double x0, double y0, double x1, double y1)
+{
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+const std::vector<ShapeLayer::PathRun>& ShapeLayer::pathRuns() const
+{
+    const int n = path_.elementCount();
+    // A short run at the end is measured again with what follows it, so runs stay long.
+    if (!runs_.empty()) {
+        const int begin = runs_.size() > 1 ? runs_[runs_.size() - 2].end : 0;
+        if (runs_.back().end - begin < runElements && runs_.back().end < n) {
+            runs_.pop_back();
+            runBounds_.resize(std::min(runBounds_.size(), runs_.size()));
+        }
+    }
+    int i = runs_.empty() ? 0 : runs_.back().end;
+    while (i < n) {
+        const int first = i;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        double x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+        const auto take = [&](int at) {
+            const QPainterPath::Element e = path_.elementAt(at);
+            x0 = std::min(x0, e.x);
+            y0 = std::min(y0, e.y);
+            x1 = std::max(x1, e.x);
+            y1 = std::max(y1, e.y);
+        };
+        if (first > 0)
+            take(first - 1); // where its first segment starts
+        while (i < n && (i == first || i - first < runElements)) {
+            const bool curve = path_.elementAt(i).isCurveTo() && i + 2 < n;
+            const int last = curve ? i + 2 : i; // a curve's control points and end stay together
+            for (; i <= last; ++i)
+                take(i);
+        }
+        runs_.push_back({i, spanning(x0, y0, x1, y1)});
+    }
+    return runs_;
+}
+
+QRectF ShapeLayer::pathBounds() const
+{
+    if (!grown_)
+        return path_.boundingRect(); // kept by the path itself until it changes
+    const std::vector<PathRun>& runs = pathRuns();
+    if (runs.empty())
+        return {};
+    // QPainterPath measures curves tightly: each run as a path of its own that begins where the
+    // segment before it ended, once.
+    for (std::size_t r = runBounds_.size(); r < runs.size(); ++r) {
+        const int first = r == 0 ? 0 : runs[r - 1].end;
+        QPainterPath piece;
+        if (first > 0) {
+            const QPainterPath::Element start = path_.elementAt(first - 1);
+            piece.moveTo(start.x, start.y);
+        }
+        for (int i = first; i < runs[r].end; ++i) {
+            const QPainterPath::Element e = path_.elementAt(i);
+            if (e.isMoveTo()) {
+                piece.moveTo(e.x, e.y);
+            } else if (e.isCurveTo() && i + 2 < runs[r].end) {
+                const QPainterPath::Element c2 = path_.elementAt(i + 1);
+                const QPainterPath::Element end = path_.elementAt(i + 2);
+                piece.cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+                i += 2;
+            } else {
+                piece.lineTo(e.x, e.y);
+            }
+        }
+        runBounds_.push_back(piece.boundingRect());
+    }
+    // A union that keeps zero sizes: the bounds of a click are a point.
+    const QRectF& head = runBounds_.front();
+    double x0 = head.left(), y0 = head.top(), x1 = head.right(), y1 = head.bottom();
+    for (const QRectF& b : runBounds_) {
+        x0 = std::min(x0, b.left());
+        y0 = std::min(y0, b.top());
+        x1 = std::max(x1, b.right());
+        y1 = std::max(y1, b.bottom());
+    }
+    return spanning(x0, y0, x1, y1);
 }
 
 void ShapeLayer::setFillColor(const QColor& c)

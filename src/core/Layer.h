@@ -207,6 +207,22 @@ public:
 
     const QPainterPath& path() const { return path_; }
     void setPath(const QPainterPath& path);
+    // The same for a path that grows at its end, as a stroke being drawn does: the caller vouches
+    // that its first `kept` elements are those of the current path, so they are not compared again
+    // (a long stroke has thousands). Out of range, it is setPath.
+    void extendPath(QPainterPath path, int kept);
+
+    // The path as runs of whole segments, in order, with the bounds of their points, so that a
+    // long path need not be walked whole for its part near a small area. Measured when asked for;
+    // what extendPath kept stays measured.
+    struct PathRun {
+        int end = 0;          // one past its last element; it begins where the run before it ends
+        QRectF controlBounds; // of the points of its segments, control points and the start included
+    };
+    const std::vector<PathRun>& pathRuns() const;
+    // QPainterPath::boundingRect, measured only where the path changed since it was last asked
+    // for when it grew through extendPath.
+    QRectF pathBounds() const;
     // Opaque black until set; a transparent colour means no fill.
     QColor fillColor() const { return fillColor_; }
     void setFillColor(const QColor& c);
@@ -226,6 +242,9 @@ private:
     ShapeLayer() : Layer(Kind::shape) {}
 
     QPainterPath path_;
+    mutable std::vector<PathRun> runs_;     // of path_, from its start, up to where it was last measured
+    mutable std::vector<QRectF> runBounds_; // the tight bounds of the first runs, as far as measured
+    bool grown_ = false;                    // the path came through extendPath
     QColor fillColor_ = Qt::black;
     bool evenOdd_ = false;
     QColor strokeColor_ = Qt::transparent;

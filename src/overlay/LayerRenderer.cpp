@@ -157,7 +157,7 @@ std::pair<Extent, int> ownExtent(const Layer& l)
     if (l.kind() == Layer::Kind::shape) {
         const auto& s = static_cast<const ShapeLayer&>(l);
         if (s.path().elementCount() > 0) {
-            const QRectF pb = s.path().boundingRect();
+            const QRectF pb = s.pathBounds();
             if (visible(s.fillColor())) {
                 e.add(pb);
                 ++parts;
@@ -310,53 +310,68 @@ template <class Rects> std::vector<QRect> joinRects(const Rects& rects)
     return out;
 }
 
-// The segments of `path` whose control points come near `area`. Qt strokes a whole path even when
-// only a sliver of it is inside the clip, and a long stroke with round joins costs a millisecond;
-// the segments left out are farther from the area than the pen reaches, so the picture is the same.
-QPainterPath segmentsNear(const QPainterPath& path, const QRectF& area)
+// The segments of a shape's path whose control points come near `area`. Qt strokes a whole path
+// even when only a sliver of it is inside the clip, and a long stroke with round joins costs a
+// millisecond; the segments left out are farther from the area than the pen reaches, so the
+// picture is the same. Runs of segments far from the area are passed over whole: a stroke being
+// drawn is long, and only its end is repainted.
+QPainterPath segmentsNear(const ShapeLayer& shape, const QRectF& area)
 {
+    const QPainterPath& path = shape.path();
     QPainterPath out;
     out.setFillRule(path.fillRule());
     QPointF last;
     bool open = false;
     const int n = path.elementCount();
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.isMoveTo()) {
-            last = e;
+    // A little slack, so that rounding in a run's bounds never leaves out a segment that touches.
+    const QRectF wide = area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    int i = 0;
+    for (const ShapeLayer::PathRun& run : shape.pathRuns()) {
+        const QRectF& b = run.controlBounds;
+        if (b.right() < wide.left() || b.left() > wide.right() || b.bottom() < wide.top() || b.top() > wide.bottom()) {
+            last = path.elementAt(run.end - 1);
             open = false;
+            i = run.end;
             continue;
         }
-        const bool curve = e.isCurveTo() && i + 2 < n;
-        const QPointF end = curve ? QPointF(path.elementAt(i + 2)) : QPointF(e);
-        double x0 = std::min(last.x(), end.x());
-        double x1 = std::max(last.x(), end.x());
-        double y0 = std::min(last.y(), end.y());
-        double y1 = std::max(last.y(), end.y());
-        if (curve) {
-            for (int k = 0; k < 2; ++k) {
-                const QPointF c = path.elementAt(i + k);
-                x0 = std::min(x0, c.x());
-                x1 = std::max(x1, c.x());
-                y0 = std::min(y0, c.y());
-                y1 = std::max(y1, c.y());
+        for (; i < run.end && i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                last = e;
+                open = false;
+                continue;
             }
-        }
-        const bool near = x1 >= area.left() && x0 <= area.right() && y1 >= area.top() && y0 <= area.bottom();
-        if (near) {
-            if (!open)
-                out.moveTo(last);
-            open = true;
+            const bool curve = e.isCurveTo() && i + 2 < n;
+            const QPointF end = curve ? QPointF(path.elementAt(i + 2)) : QPointF(e);
+            double x0 = std::min(last.x(), end.x());
+            double x1 = std::max(last.x(), end.x());
+            double y0 = std::min(last.y(), end.y());
+            double y1 = std::max(last.y(), end.y());
+            if (curve) {
+                for (int k = 0; k < 2; ++k) {
+                    const QPointF c = path.elementAt(i + k);
+                    x0 = std::min(x0, c.x());
+                    x1 = std::max(x1, c.x());
+                    y0 = std::min(y0, c.y());
+                    y1 = std::max(y1, c.y());
+                }
+            }
+            const bool near = x1 >= area.left() && x0 <= area.right() && y1 >= area.top() && y0 <= area.bottom();
+            if (near) {
+                if (!open)
+                    out.moveTo(last);
+                open = true;
+                if (curve)
+                    out.cubicTo(path.elementAt(i), path.elementAt(i + 1), end);
+                else
+                    out.lineTo(end);
+            } else {
+                open = false;
+            }
+            last = end;
             if (curve)
-                out.cubicTo(path.elementAt(i), path.elementAt(i + 1), end);
-            else
-                out.lineTo(end);
-        } else {
-            open = false;
+                i += 2;
         }
-        last = end;
-        if (curve)
-            i += 2;
     }
     return out;
 }
@@ -772,7 +787,7 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
         // (the spotlight) repainted in a small rectangle is cut to that rectangle first.
         bool invertible = false;
         const QTransform back = global.inverted(&invertible);
-        const QRectF pb = s.path().boundingRect();
+        const QRectF pb = s.pathBounds();
         const QRectF area = back.mapRect(QRectF(cull)).adjusted(-2, -2, 2, 2);
         if (invertible && pb.width() * pb.height() > 4 * area.width() * area.height() && !area.contains(pb)) {
             QPainterPath window;
@@ -783,7 +798,7 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
         }
     }
     if (visible(s.strokeColor()) && s.lineWidth() > 0) {
-        const QRectF pb = s.path().boundingRect();
+        const QRectF pb = s.pathBounds();
         if (pb.width() == 0 && pb.height() == 0 && s.lineCap() != LineCap::butt) {
             // Qt drops zero-length segments, but their caps are the dot a click draws.
             const double r = s.lineWidth() / 2;
@@ -814,7 +829,7 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
         const double reach = s.lineWidth() * miterLimit;
         const QRectF area = back.mapRect(QRectF(cull)).adjusted(-reach, -reach, reach, reach);
         if (invertible && s.path().elementCount() > 8 && !area.contains(pb))
-            p.strokePath(segmentsNear(s.path(), area), pen);
+            p.strokePath(segmentsNear(s, area), pen);
         else
             p.strokePath(s.path(), pen);
     }

@@ -383,6 +383,7 @@ void OverlayView::mouseDown(Point p)
     }
     ink->addSublayer(stroke);
     current = stroke;
+    smoothedPoints_ = 0;
     if (host_)
         host_->pushStroke(stroke);
     update(p);
@@ -413,20 +414,28 @@ void OverlayView::update(Point p)
     switch (s_.tool()) {
     case Tool::pen:
     case Tool::marker: {
-        const std::size_t n = points.size();
-        path.moveTo(points[0].x, points[0].y);
-        if (n > 2) {
-            for (std::size_t i = 1; i + 1 < n; ++i) {
-                const Point mid = (points[i] + points[i + 1]) * 0.5;
-                path.quadTo(points[i].x, points[i].y, mid.x, mid.y);
-            }
-            path.lineTo(points.back().x, points.back().y);
-        } else if (n == 2) {
-            path.lineTo(points[1].x, points[1].y);
-        } else {
-            path.lineTo(points[0].x, points[0].y); // a zero-length segment: its caps are a dot
+        // A curve to the midpoint of each pair of points, through the point between, and a line
+        // to the newest. Only the curves of points added since the last move are new.
+        if (smoothedPoints_ == 0 || smoothedPoints_ > points.size()) {
+            smoothed_ = QPainterPath();
+            smoothed_.moveTo(points[0].x, points[0].y);
+            smoothedPoints_ = 1;
+            smoothedShown_ = -1;
         }
-        break;
+        for (; smoothedPoints_ + 1 < points.size(); ++smoothedPoints_) {
+            const Point& via = points[smoothedPoints_];
+            const Point mid = (via + points[smoothedPoints_ + 1]) * 0.5;
+            smoothed_.quadTo(via.x, via.y, mid.x, mid.y);
+        }
+        path = smoothed_;
+        // After a click alone the line has no length: its caps are a dot.
+        path.lineTo(points.back().x, points.back().y);
+        // The stroke shows the settled part of the last move and the line after it: that part
+        // stays as it was.
+        const int kept = smoothedShown_;
+        smoothedShown_ = smoothed_.elementCount();
+        current->extendPath(std::move(path), kept);
+        return;
     }
     case Tool::arrow:
         path.moveTo(start.x, start.y);
@@ -446,6 +455,7 @@ void OverlayView::update(Point p)
         break;
     }
     }
+    smoothedShown_ = -1;
     current->setPath(path);
 }
 

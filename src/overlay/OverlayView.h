@@ -121,6 +121,11 @@ private:
         bool operator==(const StyleInputs&) const = default;
     };
     std::optional<StyleInputs> styleInputs_;
+    // The smoothed stroke as far as it is settled: its start and a curve through every point but
+    // the last, grown by one curve a move instead of built again from every point.
+    QPainterPath smoothed_;
+    std::size_t smoothedPoints_ = 0; // the points it has taken
+    int smoothedShown_ = -1;         // its element count when the stroke last showed it, if it did
     int shownSegments_ = 0;
     const ScreenFrame* lastPresented_ = nullptr;
     int presentedFrames_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace brixol;
@@ -142,6 +143,79 @@ TEST(LayerRevisions, OnlyRealChangesCount)
     spot->setEvenOddFill(true);
     spot->setPath(line);
     EXPECT_EQ(spot->path().fillRule(), Qt::OddEvenFill);
+}
+
+TEST(LayerPaths, AGrowingPathReportsWhatSetPathWouldAndKeepsItsMeasures)
+{
+    // Each step: the points added, a new subpath first or not, and how many elements the caller
+    // says are kept (-1: what is really kept; anything else is out of range and means a new path).
+    struct Step {
+        int points;
+        bool newSubpath;
+        int kept;
+    };
+    std::vector<Step> steps{{0, false, -1},   {1, false, -1}, {1, false, -1}, {30, false, -1},   {5, true, -1},
+                            {100, false, -1}, {40, true, -1}, {2, false, 0},  {1, false, 100000}};
+    // A point a move, as a stroke is drawn: long enough for many runs to fill up.
+    steps.insert(steps.end(), 150, {1, false, -1});
+    QPainterPath settled; // curves through every point but the last
+    QPointF last(400, 300);
+    settled.moveTo(last);
+    auto grown = ShapeLayer::make();
+    auto set = ShapeLayer::make();
+    int shown = -1; // settled's element count when `grown` last got the path
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i);
+        if (HasFailure())
+            break;
+        if (step.newSubpath) {
+            last += QPointF(-150, 40);
+            settled.moveTo(last);
+        }
+        for (int k = 0; k < step.points; ++k, ++i) {
+            const QPointF next(400 + 300 * std::sin(i / 17.0) + i % 3, 300 + 200 * std::cos(i / 11.0));
+            settled.quadTo(last, (last + next) / 2);
+            last = next;
+        }
+        QPainterPath path = settled;
+        path.lineTo(last);
+        const auto before = std::pair{grown->contentRevision(), set->contentRevision()};
+        grown->extendPath(path, step.kept < 0 ? shown : step.kept);
+        set->setPath(path);
+        shown = settled.elementCount();
+
+        ASSERT_EQ(grown->path(), set->path());
+        EXPECT_EQ(grown->contentDamageSince(before.first), set->contentDamageSince(before.second));
+        const QRectF tight = path.boundingRect();
+        const QRectF measured = grown->pathBounds();
+        EXPECT_NEAR(measured.left(), tight.left(), 1e-9);
+        EXPECT_NEAR(measured.top(), tight.top(), 1e-9);
+        EXPECT_NEAR(measured.right(), tight.right(), 1e-9);
+        EXPECT_NEAR(measured.bottom(), tight.bottom(), 1e-9);
+        // The runs cover every element once, in order; each one's bounds hold its points and the
+        // point its first segment starts from.
+        int from = 0;
+        for (const ShapeLayer::PathRun& run : grown->pathRuns()) {
+            ASSERT_GT(run.end, from);
+            if (run.end < path.elementCount()) {
+                EXPECT_NE(path.elementAt(run.end).type, QPainterPath::CurveToDataElement)
+                    << "a run ends inside a curve";
+            }
+            for (int e = std::max(0, from - 1); e < run.end; ++e) {
+                const QPointF pt = path.elementAt(e);
+                EXPECT_TRUE(pt.x() >= run.controlBounds.left() - 1e-9 && pt.x() <= run.controlBounds.right() + 1e-9 &&
+                            pt.y() >= run.controlBounds.top() - 1e-9 && pt.y() <= run.controlBounds.bottom() + 1e-9)
+                    << "element " << e;
+            }
+            from = run.end;
+        }
+        EXPECT_EQ(from, path.elementCount());
+    }
+    // The same path again is no change.
+    const auto revision = grown->contentRevision();
+    grown->extendPath(grown->path(), grown->path().elementCount());
+    EXPECT_EQ(grown->contentRevision(), revision);
 }
 
 TEST(LayerValues, OutOfRangeValuesAreClamped)

@@ -167,6 +167,59 @@ TEST_F(InkView, PenPathRunsThroughTheMidpointsAndIsADotForAClick)
     EXPECT_EQ(view.points.size(), 1u);
 }
 
+TEST_F(InkView, ALongStrokeGrownAMoveAtATimeIsTheCurveThroughAllItsPoints)
+{
+    // The view adds one curve a move. After every move the path is the one built from all the
+    // points, also when a drawing key switched the tool in the middle of the stroke and back; and
+    // frames drawn a move at a time show what a fresh renderer draws.
+    const auto whole = [](const std::vector<Point>& pts) {
+        QPainterPath path;
+        path.moveTo(pts[0].x, pts[0].y);
+        for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+            const Point mid = (pts[i] + pts[i + 1]) * 0.5;
+            path.quadTo(pts[i].x, pts[i].y, mid.x, mid.y);
+        }
+        path.lineTo(pts.back().x, pts.back().y);
+        return path;
+    };
+    const auto same = [](const QPainterPath& a, const QPainterPath& b) {
+        if (a.elementCount() != b.elementCount())
+            return false;
+        for (int i = 0; i < a.elementCount(); ++i) {
+            const auto ea = a.elementAt(i), eb = b.elementAt(i);
+            if (ea.type != eb.type || ea.x != eb.x || ea.y != eb.y)
+                return false;
+        }
+        return true;
+    };
+    for (const Tool tool : {Tool::pen, Tool::marker}) {
+        SCOPED_TRACE(int(tool));
+        s.setTool(tool);
+        QImage frames(400, 300, QImage::Format_ARGB32_Premultiplied);
+        frames.fill(Qt::transparent);
+        LayerRenderer renderer(*fake.clock);
+        view.mouseDown({200, 150});
+        const auto stroke = view.current;
+        for (int i = 1; i <= 600; ++i) {
+            if (i == 200)
+                view.keyDown(OverlayView::Key::one + int(Tool::arrow));
+            if (i == 230)
+                view.keyDown(OverlayView::Key::one + int(tool));
+            view.mouseDragged({200 + 150 * std::sin(i / 40.0) + i % 2, 150 + 120 * std::sin(i / 23.0)});
+            renderer.render(*view.root(), frames);
+            if (s.tool() == tool) {
+                ASSERT_TRUE(same(stroke->path(), whole(view.points))) << "move " << i;
+            }
+            if (i % 100 == 0 || i == 201 || i == 231) {
+                ASSERT_EQ(frames, render()) << "move " << i;
+            }
+        }
+        view.mouseUp(view.points.back());
+        while (!view.ink->sublayers().empty())
+            view.ink->sublayers().back()->removeFromSuperlayer();
+    }
+}
+
 TEST_F(InkView, ArrowHeadOnlyBeyondSixPoints)
 {
     s.setTool(Tool::arrow);

@@ -458,9 +458,12 @@ TEST_F(Render, AStrokeBeingDrawnRepaintsOnlyItsNewEndAndMatchesAFullRepaint)
     for (int i = 1; i < 60; ++i) {
         if (i == 45)
             built = renderer.rasterBuilds();
+        // The pen's path is handed over as the view does, with the part it keeps (all but the
+        // line to the newest point); the marker's is compared with the last.
+        const int kept = pen->path().elementCount() - (penPoints.size() > 1 ? 1 : 0);
         penPoints.emplace_back(40 + i * 12, 200 + 120 * std::sin(i / 5.0));
         markerPoints.emplace_back(760 - i * 12, 240 + 60 * std::cos(i / 4.0));
-        pen->setPath(pathThrough(penPoints));
+        pen->extendPath(pathThrough(penPoints), kept);
         marker->setPath(pathThrough(markerPoints));
         const QRegion dirty = frame();
         ASSERT_EQ(image, fresh()) << "move " << i;
