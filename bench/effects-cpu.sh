@@ -11,14 +11,7 @@ build=${1:-$root/build}
 seconds=${2:-10}
 runs=${3:-3}
 
-if [ -z "${BRIXOL_IN_XSESSION:-}" ]; then
-  BRIXOL_IN_XSESSION=1 exec "$root/scripts/xsession" "$0" "$build" "$seconds" "$runs"
-fi
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-# The X server this script's own session started; another session's server may run beside it.
-xserver=${BRIXOL_XSERVER_PID:?run under scripts/xsession}
+. "$root/bench/session.sh" "$build" "$seconds" "$runs"
 
 once() { # once MOVE SETTINGS_JSON: prints "program% xserver%"
   local move=$1 settings=$2 home pid mover="" p0 x0 p1 x1

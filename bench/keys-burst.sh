@@ -14,13 +14,7 @@ rate=${2:-20}
 seconds=${3:-10}
 hold=${4:-25}
 
-if [ -z "${BRIXOL_IN_XSESSION:-}" ]; then
-  BRIXOL_IN_XSESSION=1 exec "$root/scripts/xsession" "$0" "$build" "$rate" "$seconds" "$hold"
-fi
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
-hz=$(getconf CLK_TCK)
+. "$root/bench/session.sh" "$build" "$rate" "$seconds" "$hold"
 
 home=$(mktemp -d)
 pid=""

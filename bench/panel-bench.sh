@@ -12,9 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 seconds=${2:-10}
 
-if [ -z "${BRIXOL_IN_XSESSION:-}" ]; then
-  BRIXOL_IN_XSESSION=1 exec "$root/scripts/xsession" "$0" "$build" "$seconds"
-fi
+. "$root/bench/session.sh" "$build" "$seconds"
 
 home=$(mktemp -d)
 pid=""
@@ -33,8 +31,6 @@ wait_for 100 icon_line >/dev/null || { echo "no tray icon"; exit 1; }
 read -r w h x y < <(icon_line | sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
 cx=$((x + w / 2)); cy=$((y + h / 2))
 shown() { xdotool search --onlyvisible --name '^brixol panel$' >/dev/null 2>&1; }
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
 share() { awk -v p="$1" -v hz="$hz" -v s="$seconds" -v what="$2" 'BEGIN { printf "%s: %.2f %% of a core over %d s\n", what, 100 * p / hz / s, s }'; }
 
 # 0. The program at rest with the popover closed, for comparison with 3.

@@ -9,13 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 seconds=${2:-10}
 
-if [ -z "${BRIXOL_IN_XSESSION:-}" ]; then
-  BRIXOL_IN_XSESSION=1 exec "$root/scripts/xsession" "$0" "$build" "$seconds"
-fi
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-xserver=$(pgrep -n -x Xvfb)
+. "$root/bench/session.sh" "$build" "$seconds"
 
 # 5,000 words of Arabic, in lines of ten.
 words=(الحمد لله الذي علّم بالقلم علّم الإنسان ما لم يعلم ثم)

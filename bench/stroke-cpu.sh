@@ -15,14 +15,9 @@ build=${1:-$root/build}
 seconds=${2:-10}
 runs=${3:-3}
 
-if [ -z "${BRIXOL_IN_XSESSION:-}" ]; then
-  BRIXOL_IN_XSESSION=1 exec "$root/scripts/xsession" "$0" "$build" "$seconds" "$runs"
-fi
+. "$root/bench/session.sh" "$build" "$seconds" "$runs"
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-# The X server and the compositor of this script's own session; others may run beside them.
-xserver=${BRIXOL_XSERVER_PID:?run under scripts/xsession}
+# The compositor of this script's own session; others may run beside it.
 compositor=$(pgrep -P "$PPID" -x picom | head -n1 || true)
 [ -n "$compositor" ] || compositor=$xserver # no compositor found: its column repeats the server
 shots=${STROKE_SHOTS:-}
