@@ -5,20 +5,9 @@
 set -euo pipefail
 brixol=$1
 keys=$2
-[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
-
-home=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  "$keys" up 50 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brixol"
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && cat "$home/log"; exit 1; }
-wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
+. "$(dirname "$0")/session.sh"
+undo+=("\"$keys\" up 50")
+mkdir -p "$XDG_CONFIG_HOME/brixol"
 
 echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$XDG_CONFIG_HOME/brixol/brixol.json"
 "$brixol" 2>"$home/log" &

@@ -3,16 +3,8 @@
 # to the window below, and the ring and the spotlight are drawn at the pointer.
 set -euo pipefail
 brixol=$1
-[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
-
-home=$(mktemp -d)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$home"; }
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brixol"
-fail() { echo "FAIL: $*"; exit 1; }
-wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
+. "$(dirname "$0")/session.sh"
+mkdir -p "$XDG_CONFIG_HOME/brixol"
 
 cat >"$XDG_CONFIG_HOME/brixol/brixol.json" <<'JSON'
 {"welcomed": true, "hubIntroduced": true, "pointer": true, "ring": true, "accent": "red",
@@ -21,11 +13,11 @@ JSON
 
 # A window below the overlay that logs the clicks it receives.
 xev -geometry 300x300+100+100 -event button >"$home/xev.log" 2>/dev/null &
-pids+=($!)
+stops+=($!)
 wait_for 50 xwininfo -name "Event Tester" >/dev/null 2>&1 || fail "xev did not start"
 
 "$brixol" 2>"$home/brixol.log" &
-pids+=($!)
+pid=$!
 overlay() { xwininfo -root -children | grep -q '"brixol": ("brixol" "brixol")  1920x1080'; }
 wait_for 100 overlay || fail "no overlay window"
 sleep 0.5

@@ -6,22 +6,10 @@
 # program with status 0 and the last change on disk. Screenshots go to $BRIXOL_SHOTS when set.
 set -euo pipefail
 brixol=$1
-[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
-
-home=$(mktemp -d)
+. "$(dirname "$0")/session.sh"
 shots=${BRIXOL_SHOTS:-$home/shots}
-mkdir -p "$shots"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brixol"
+mkdir -p "$shots" "$XDG_CONFIG_HOME/brixol"
 settings=$XDG_CONFIG_HOME/brixol/brixol.json
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && cat "$home/log"; exit 1; }
-wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 channel() { printf '%d' "0x${1:$2:2}"; }
 shot() { import -window root "$shots/panel-$1.png"; }

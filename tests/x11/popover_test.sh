@@ -4,20 +4,9 @@
 # button does what the left one does.
 set -euo pipefail
 brixol=$1
-[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
-
-home=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brixol"
+. "$(dirname "$0")/session.sh"
+mkdir -p "$XDG_CONFIG_HOME/brixol"
 echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$XDG_CONFIG_HOME/brixol/brixol.json"
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && cat "$home/log"; exit 1; }
-wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
 
 "$brixol" 2>"$home/log" &
 pid=$!

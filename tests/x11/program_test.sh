@@ -4,21 +4,7 @@
 # without a compositor, and ends cleanly on SIGTERM.
 set -euo pipefail
 brixol=$1
-[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
-
-home=$(mktemp -d)
-pid=""
-xvfb=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
-fail() { echo "FAIL: $*"; exit 1; }
-wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
+. "$(dirname "$0")/session.sh"
 
 "$brixol" 2>"$home/first.log" &
 pid=$!
@@ -44,7 +30,7 @@ grep -q "already running" <<<"$out" || fail "second instance message: $out"
 
 # No compositing manager on a bare X server: refused with a clear message.
 Xvfb -displayfd 3 -nolisten tcp 3>"$home/display" 2>/dev/null &
-xvfb=$!
+stops+=($!)
 wait_for 50 test -s "$home/display" || fail "bare Xvfb"
 set +e
 out=$(DISPLAY=":$(cat "$home/display")" XDG_RUNTIME_DIR=$home "$brixol" 2>&1)

@@ -5,27 +5,15 @@
 # and the editor go to $BRIXOL_SHOTS (a temporary folder when unset).
 set -euo pipefail
 brixol=$1
-[ -n "${DISPLAY:-}" ] || { echo "needs the private X server (scripts/xsession)"; exit 1; }
-
-home=$(mktemp -d)
+. "$(dirname "$0")/session.sh"
 shots=${BRIXOL_SHOTS:-$home/shots}
-mkdir -p "$shots"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/brixol"
+mkdir -p "$shots" "$XDG_CONFIG_HOME/brixol"
 settings=$XDG_CONFIG_HOME/brixol/brixol.json
 script="بسم الله نبدأ. هذا نص تجريبي للملقّن يتحرك إلى الأعلى عند التشغيل."
 for _ in 1 2 3 4 5 6; do script="$script
 سطر آخر من الحديث يقرؤه المقدّم بهدوء أمام الجمهور."; done
 jq -n --arg t "$script" '{welcomed: true, hubIntroduced: true, loginOff: true, debugShow: "prompter", prompterText: $t}' \
   >"$settings"
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && cat "$home/log"; exit 1; }
-wait_for() { local n=$1; shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; return 1; }
 
 panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
 shown() { [ -n "$(panel)" ]; }
