@@ -6,7 +6,6 @@
 #include "platform/fake/Fakes.h"
 #include "settings/Settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,12 +100,3 @@ void BM_IdlePoll(benchmark::State& state)
 BENCHMARK(BM_IdlePoll)->Unit(benchmark::kNanosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

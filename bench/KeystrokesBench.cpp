@@ -10,7 +10,6 @@
 #include "platform/linux/XiKeyMonitor.h"
 #include "support/ToolFakes.h"
 
-#include <QCoreApplication>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -79,12 +78,3 @@ void HandleKey(benchmark::State& state)
 BENCHMARK(HandleKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv); // the monitor's socket notifier needs one
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

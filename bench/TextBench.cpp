@@ -4,7 +4,6 @@
 #include "platform/fake/Fakes.h"
 #include "text/TextTools.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -67,12 +66,3 @@ void BM_CompileKeymapAndBuildMaps(benchmark::State& state)
 BENCHMARK(BM_CompileKeymapAndBuildMaps)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
