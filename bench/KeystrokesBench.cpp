@@ -10,7 +10,6 @@
 #include "platform/linux/XiKeyMonitor.h"
 #include "support/ToolFakes.h"
 
-
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 

@@ -4,7 +4,6 @@
 #include "platform/fake/Fakes.h"
 #include "text/TextTools.h"
 
-
 #include <benchmark/benchmark.h>
 
 using namespace brixol;
