@@ -28,23 +28,17 @@ QString sized(const QString& unit, int n)
     return s.left(n);
 }
 
-void BM_ConvertLatinGibberish2000(benchmark::State& state)
+// 2,000 characters typed in the wrong layout, each way.
+void BM_ConvertGibberish2000(benchmark::State& state, const QString& unit)
 {
     Rig rig;
-    const QString text = sized("lvpfh hgsghl ugd;l, ", 2000);
+    const QString text = sized(unit, 2000);
     for (auto _ : state)
         benchmark::DoNotOptimize(rig.tools->fixer().convert(text));
 }
-BENCHMARK(BM_ConvertLatinGibberish2000)->Unit(benchmark::kMicrosecond);
-
-void BM_ConvertArabicGibberish2000(benchmark::State& state)
-{
-    Rig rig;
-    const QString text = sized("اثممخ ضخقمي سِ لا، ", 2000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rig.tools->fixer().convert(text));
-}
-BENCHMARK(BM_ConvertArabicGibberish2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertGibberish2000, Latin, QStringLiteral("lvpfh hgsghl ugd;l, "))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ConvertGibberish2000, Arabic, QStringLiteral("اثممخ ضخقمي سِ لا، "))->Unit(benchmark::kMicrosecond);
 
 void BM_BuildMaps(benchmark::State& state)
 {
