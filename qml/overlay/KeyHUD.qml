@@ -4,7 +4,8 @@ import "qrc:/qml/shell"
 
 // The keystroke capsule at the bottom of its panel. Right to left as a whole: the shortcut's name
 // at the right end, then a divider, the key caps (read left to right, modifiers first) and the
-// repeat counter at the left end. A new combination replaces the capsule; a repeat only counts.
+// repeat counter at the left end. A new combination replaces the capsule; a repeat only counts;
+// keys typed in quick succession take the capsule's place without a transition.
 //
 // Two capsules take turns: the one showing the combination and the one on its way out. At twenty
 // keys a second a capsule per key would be built and thrown away twenty times a second.
@@ -29,8 +30,14 @@ Item {
             current.count = m.count
             return
         }
-        // At most one capsule on its way out: in a burst of typing the older one is already
-        // covered by the newer, and is let go at once.
+        // Keys in quick succession: a transition would be cut short by the next key, and the
+        // capsule would flicker half faded. The capsule stays and shows the new keys.
+        if (current && m.burst) {
+            current.refill(m.signature, m.keys, m.label, m.count)
+            return
+        }
+        // At most one capsule on its way out: when shortcuts follow each other quickly the older
+        // one is already covered by the newer, and is let go at once.
         const next = current ? (current === first ? second : first) : (first.leaving ? second : first)
         if (current)
             current.leave()
@@ -64,10 +71,13 @@ Item {
         // Shown: coming in or in place; leaving: on its way out.
         property bool shown: false
         property bool leaving: false
+        readonly property bool atRest: picture.opacity === 1 && zoom.xScale === 1 && shift.y === 0
 
-        width: row.implicitWidth + 32
-        height: row.implicitHeight + 24
-        // On whole pixels: the picture drawn half a pixel off would be blurred at rest.
+        // On whole pixels, and of whole pixels: a picture half a pixel off, or stretched to a
+        // fractional size, would be blurred, and would jolt where it hands over to the capsule
+        // drawn as it is.
+        width: Math.ceil(row.implicitWidth) + 32
+        height: Math.ceil(row.implicitHeight) + 24
         x: Math.round((parent.width - width) / 2)
         y: Math.round(parent.height - height)
 
@@ -80,13 +90,19 @@ Item {
             picture.opacity = 1 / 512
             zoom.xScale = 0.85
             shift.y = 10
+            refill(s, k, l, c)
+            shown = true
+            z = 1
+            entering.restart()
+        }
+        function refill(s, k, l, c) {
             sig = s
             keys = k
             label = l
             count = c
-            shown = true
-            z = 1
-            entering.restart()
+            // While the capsule moves, the picture must follow: drawn on X it kept, now and then,
+            // the keys it had before a change of size.
+            picture.scheduleUpdate()
         }
         function leave() {
             entering.stop()
@@ -120,7 +136,10 @@ Item {
             id: picture
             objectName: "capsulePicture"
             sourceItem: face
-            hideSource: true
+            // Only while the capsule moves: at rest the capsule is drawn as it is, without the
+            // detour through the picture, which a new key would have to redraw as a whole.
+            visible: !cap.atRest
+            hideSource: visible
             x: face.x
             y: face.y
             width: face.width
@@ -179,8 +198,8 @@ Item {
             Row {
                 id: row
                 objectName: "capsuleRow"
-                x: face.side + (cap.width - width) / 2
-                y: face.above + (cap.height - height) / 2
+                x: face.side + Math.round((cap.width - width) / 2)
+                y: face.above + Math.round((cap.height - height) / 2)
                 spacing: 14
                 layoutDirection: Qt.RightToLeft
 

@@ -201,10 +201,12 @@ bool Keystrokes::present(const KeyPress& key)
     if (sig == lastSig_ && t - lastTime_ < repeatWindow && model.combo()) {
         Combo again = *model.combo();
         ++again.count;
+        again.burst = false;
         model.setCombo(std::move(again));
     } else {
         const auto label = labels().find(sig);
-        model.setCombo(Combo{keys, label == labels().end() ? std::nullopt : std::optional(label->second)});
+        const bool burst = model.combo() && t - lastTime_ < burstWindow;
+        model.setCombo(Combo{keys, label == labels().end() ? std::nullopt : std::optional(label->second), 1, burst});
     }
     lastSig_ = sig;
     lastTime_ = t;

@@ -6,6 +6,7 @@
 #include "core/Published.h"
 #include "platform/KeyMonitor.h"
 #include "platform/Platform.h"
+#include "settings/Motion.h"
 #include "settings/Settings.h"
 
 #include <QObject>
@@ -26,6 +27,9 @@ struct Combo {
     QStringList keys; // "Ctrl", "Alt", "⇧", "Super" as held, in that order, then the key's name
     std::optional<QString> label;
     int count = 1;
+    // A different combination than the last, so soon after it that a transition would be cut
+    // short by the next key: it takes the capsule's place as it stands.
+    bool burst = false;
     QUuid id = QUuid::createUuid();
 
     // The caps joined without separator: "Ctrl⇧Z".
@@ -42,6 +46,7 @@ class KeyModel : public QObject {
     Q_PROPERTY(QString label READ label NOTIFY comboChanged)
     Q_PROPERTY(int count READ count NOTIFY comboChanged)
     Q_PROPERTY(QString signature READ signature NOTIFY comboChanged)
+    Q_PROPERTY(bool burst READ burst NOTIFY comboChanged)
 public:
     using QObject::QObject;
 
@@ -54,6 +59,7 @@ public:
     QString label() const { return present() ? combo()->label.value_or(QString()) : QString(); }
     int count() const { return present() ? combo()->count : 0; }
     QString signature() const { return present() ? combo()->signature() : QString(); }
+    bool burst() const { return present() && combo()->burst; }
 
 signals:
     void comboChanged();
@@ -87,6 +93,9 @@ public:
     static constexpr double panelHeight = 160;
     static constexpr double liftAboveScreenBottom = 70;
     static constexpr double repeatWindow = 1.2; // seconds between presses that still count as a repeat
+    // Seconds between different combinations that make a burst: the time the capsule's
+    // transition takes to come most of the way in (its spring's response).
+    static constexpr double burstWindow = Motion::bouncy.response;
     static constexpr double hideDelay = 1.8;
     static constexpr double fadeDuration = 0.35;
     static constexpr double fadeStep = 1.0 / 60;

@@ -70,6 +70,30 @@ struct KeyHud : ::testing::Test {
             10000);
         ASSERT_TRUE(settled) << "the capsule's animations did not end";
     }
+    // A fresh panel's capsule showing `combo`, come in all the way.
+    QImage settledShot(const Combo& combo)
+    {
+        KeyModel fresh;
+        KeyHudPanel other{*fake.platform.windows, &engine, fresh};
+        other.orderFront();
+        fresh.setCombo(combo);
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                for (QQuickItem* c : other.rootObject()->findChild<QQuickItem*>("stage")->childItems())
+                    if (c->property("shown").toBool())
+                        return picture(c)->opacity() == 1 && scale(c) == 1;
+                return false;
+            },
+            10000);
+        EXPECT_TRUE(settled);
+        return other.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    }
+    // Not quite opaque: the capsule counts as moving and is drawn through its picture.
+    static void movePicture(QQuickItem* picture)
+    {
+        picture->setOpacity(0.999);
+        ASSERT_TRUE(picture->isVisible());
+    }
     // The panel as the audience sees it.
     QImage shot()
     {
@@ -145,6 +169,72 @@ TEST_F(KeyHud, ARepeatKeepsTheCapsuleAndANewCombinationReplacesIt)
     EXPECT_EQ(capsule(), nullptr);
 }
 
+// Typing quickly: each new combination takes the place of the capsule that is there, which
+// keeps coming in; none leaves, so no transition is cut short by the next key.
+TEST_F(KeyHud, ABurstTakesTheCapsulesPlace)
+{
+    model.setCombo(Combo{{"A"}, std::nullopt, 1});
+    QPointer<QQuickItem> first = capsule();
+    for (const char* key : {"B", "C"}) {
+        Combo next{{key}, std::nullopt, 1};
+        next.burst = true;
+        model.setCombo(next);
+        EXPECT_EQ(capsule(), first.data());
+        QStringList texts;
+        for (QQuickItem* cap : shownCaps())
+            if (auto* text = cap->findChild<QQuickItem*>("capText"))
+                texts << text->property("text").toString();
+        EXPECT_EQ(texts, QStringList{key});
+        for (QQuickItem* item : stage()->childItems())
+            EXPECT_FALSE(item->property("leaving").toBool());
+    }
+    settle();
+    EXPECT_EQ(capsule(), first.data()) << "it came in all the way";
+
+    Combo labelled{{"Ctrl", "V"}, "لصق", 1};
+    labelled.burst = true;
+    model.setCombo(labelled);
+    EXPECT_EQ(part("shortcutLabel")->property("text").toString(), "لصق");
+    EXPECT_TRUE(part("shortcutLabel")->isVisible());
+    EXPECT_EQ(shot(), settledShot(Combo{{"Ctrl", "V"}, "لصق", 1})) << "and the audience sees it";
+}
+
+// At rest the capsule is drawn as it is; while it moves, through its picture. Where the one
+// hands over to the other the capsule may not jump: a picture placed or stretched by a fraction
+// of a pixel would jolt at the end of every transition. The two ways round the glyphs' edges a
+// little differently, so the texts are left out of the comparison.
+TEST_F(KeyHud, ACapsuleKeepsItsShapeAtRestAndThroughItsPicture)
+{
+    model.setCombo(Combo{{"Ctrl", "⇧", "Z"}, "إعادة", 3});
+    settle();
+    ASSERT_FALSE(picture(capsule())->isVisible());
+    QRegion texts;
+    int shownTexts = 0;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText") && item->isVisible()) {
+            texts += inPanel(item).toAlignedRect().adjusted(-2, -2, 2, 2);
+            ++shownTexts;
+        }
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(capsule());
+    ASSERT_EQ(shownTexts, 5) << "the name, three caps and the counter";
+    const QImage atRest = shot();
+    movePicture(picture(capsule()));
+    const QImage moving = shot();
+    int worst = 0;
+    for (int y = 0; y < atRest.height(); ++y)
+        for (int x = 0; x < atRest.width(); ++x) {
+            if (texts.contains(QPoint(x, y)))
+                continue;
+            const QRgb a = atRest.pixel(x, y), b = moving.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 6) << "the rounded edges' antialiasing differs by a few levels";
+}
+
 // The capsules are kept and reused; one that comes back must show its new keys, not the picture
 // of the combination it showed before.
 TEST_F(KeyHud, AReusedCapsuleShowsItsNewKeys)
@@ -157,20 +247,7 @@ TEST_F(KeyHud, AReusedCapsuleShowsItsNewKeys)
     settle();
     const QImage reused = shot();
 
-    KeyModel fresh;
-    KeyHudPanel other{*fake.platform.windows, &engine, fresh};
-    other.orderFront();
-    fresh.setCombo(Combo{{"Ctrl", "V"}, "لصق", 1});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* c = other.rootObject()->findChild<QQuickItem*>("stage")->childItems().value(0);
-            for (QQuickItem* item : other.rootObject()->findChild<QQuickItem*>("stage")->childItems())
-                if (item->property("shown").toBool())
-                    c = item;
-            return picture(c)->opacity() == 1 && scale(c) == 1;
-        },
-        10000));
-    EXPECT_EQ(reused, other.grabWindow().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(reused, settledShot(Combo{{"Ctrl", "V"}, "لصق", 1}));
 }
 
 // Mid-transition the capsule is drawn at a fractional scale. Drawn piece by piece, the rounded

@@ -166,6 +166,33 @@ TEST_F(KeystrokesTest, RepeatsCountWithinOnePointTwoSecondsOfThePreviousPress)
     EXPECT_EQ(combo()->count, 1) << "only the same combination in a row counts";
 }
 
+// Typing: a combination that follows the last shown key within the burst window takes the
+// capsule's place as it stands; one after a pause, or on an empty capsule, comes in afresh.
+TEST_F(KeystrokesTest, KeysInQuickSuccessionMakeABurst)
+{
+    s.setKeysAll(true);
+    struct Case {
+        double gap; // seconds since the previous key
+        std::uint8_t code;
+        bool burst;
+    };
+    const Case cases[] = {
+        {5, kA, false},                              // the first key on an empty capsule
+        {0.05, kC, true},                            // twenty keys a second
+        {0.05, kC, false},                           // the same key again is a repeat, not a burst
+        {Keystrokes::burstWindow - 0.01, kV, true},  // measured from the last key, repeats included
+        {Keystrokes::burstWindow + 0.01, kZ, false}, // a pause: the capsule is replaced
+        {Keystrokes::hideDelay + 1, kA, false},      // after the fade the capsule is gone
+    };
+    for (const Case& c : cases) {
+        advance(c.gap);
+        press(c.code);
+        ASSERT_TRUE(combo());
+        SCOPED_TRACE(combo()->signature().toStdString());
+        EXPECT_EQ(keys.model.burst(), c.burst);
+    }
+}
+
 TEST_F(KeystrokesTest, FadesOutAfterTheLastKeyAndEmptiesTheModel)
 {
     press(kC, Ctrl);
