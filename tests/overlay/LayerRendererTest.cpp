@@ -483,3 +483,83 @@ TEST_F(Render, AStrokeBeingDrawnRepaintsOnlyItsNewEndAndMatchesAFullRepaint)
     EXPECT_TRUE(dirty.contains(QPoint(44, 400 - 80)));
     EXPECT_EQ(image, fresh());
 }
+
+TEST_F(Render, MovingSpotlightMatchesOnePlainFillOfItsPath)
+{
+    // The spotlight dims everything but holes round the pointer; it is drawn as rectangles and
+    // pictures of the holes kept from frame to frame. Each frame, repainted only where the holes
+    // moved, must show what one plain even-odd fill of the whole path shows, over a layer under
+    // it, wherever the holes go: whole and fractional moves, the edges and corners, half off the
+    // screen and wholly off it, two holes, none.
+    root->setFrame({0, 0, 400, 240});
+    image = QImage(400, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QColor dim = QColor::fromRgbF(0.05f, 0.05f, 0.1f, 0.55f);
+    const QColor under(40, 200, 90, 180);
+    root->addSublayer(box({30, 20, 120, 90}, under));
+    auto spot = ShapeLayer::make();
+    spot->setEvenOddFill(true);
+    spot->setFillColor(dim);
+    root->addSublayer(spot);
+
+    struct Step {
+        const char* what;
+        std::vector<QPointF> holes;
+        double radius = 50;
+    };
+    const std::vector<Step> steps{
+        {"first", {{200, 120}}},
+        {"a whole pixel right", {{201, 120}}},
+        {"a pointer's stride", {{209, 114}}},
+        {"back to a spot seen before", {{200, 120}}},
+        {"a fraction of a pixel", {{200.25, 120.5}}},
+        {"whole pixels and another fraction", {{231.375, 121.5}}},
+        {"over the layer below", {{90, 70}}},
+        {"at the left edge", {{20, 120}}},
+        {"half off the bottom", {{150, 10}}},
+        {"in the top right corner", {{395, 236}}},
+        {"off the screen", {{470, 120}}},
+        {"two holes", {{100, 120}, {300, 120}}},
+        {"two holes, one moved", {{100, 120}, {306, 126}}},
+        {"a larger hole", {{200, 120}}, 80},
+        {"no hole", {}},
+        {"back again", {{210, 100}}},
+    };
+    for (const Step& step : steps) {
+        clock.t += 1.0 / 120;
+        QPainterPath path;
+        path.addRect(0, 0, 400, 240);
+        for (QPointF c : step.holes)
+            path.addEllipse(c, step.radius, step.radius);
+        spot->setPath(path);
+        frame();
+
+        QImage plain(image.size(), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        {
+            QPainter p(&plain);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(QTransform(1, 0, 0, -1, 0, 240));
+            p.fillRect(QRectF(30, 20, 120, 90), under);
+            QPainterPath evenOdd = path;
+            evenOdd.setFillRule(Qt::OddEvenFill);
+            p.fillPath(evenOdd, dim);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_TRUE(near(image.pixelColor(x, y), plain.pixelColor(x, y)))
+                    << step.what << ": pixel " << x << "," << y << " is "
+                    << image.pixelColor(x, y).name(QColor::HexArgb).toStdString() << ", not "
+                    << plain.pixelColor(x, y).name(QColor::HexArgb).toStdString();
+    }
+    // The moves above repainted only round the holes, not the whole screen.
+    spot->setPath([] {
+        QPainterPath path;
+        path.addRect(0, 0, 400, 240);
+        path.addEllipse(QPointF(215, 100), 50, 50);
+        return path;
+    }());
+    const QRegion dirty = frame();
+    EXPECT_FALSE(dirty.contains(QPoint(20, 20)));
+    EXPECT_FALSE(dirty.contains(QPoint(380, 220)));
+}
