@@ -909,6 +909,7 @@ bool LayerRenderer::fillHoledRect(QPainter& p, const ShapeLayer& s, const QTrans
         boxes.push_back(box);
     }
     p.setTransform(shift);
+    const QPainter::RenderHints hints = p.renderHints();
     // Everywhere else the rectangle covers whole pixels but at its own edges.
     QRegion plain(cull & outer.toAlignedRect());
     for (const QRect& box : boxes)
@@ -928,7 +929,7 @@ bool LayerRenderer::fillHoledRect(QPainter& p, const ShapeLayer& s, const QTrans
         fill.setFillRule(Qt::OddEvenFill);
         Hash key;
         key.add(std::uint64_t(s.fillColor().rgba64()));
-        key.add(int(p.renderHints()));
+        key.add(int(hints));
         key.add(QRect(QPoint(0, 0), boxes[i].size()));
         for (int j = 0; j < fill.elementCount(); ++j) {
             const auto e = fill.elementAt(j);
@@ -941,13 +942,16 @@ bool LayerRenderer::fillHoledRect(QPainter& p, const ShapeLayer& s, const QTrans
             hole.image = QImage(boxes[i].size(), QImage::Format_ARGB32_Premultiplied);
             hole.image.fill(Qt::transparent);
             QPainter hp(&hole.image);
-            hp.setRenderHints(p.renderHints());
+            hp.setRenderHints(hints);
             hp.fillPath(fill, s.fillColor());
         }
         hole.used = frame_;
-        // Copied, not filled: drawImage blends on this thread.
+        // Pixel for pixel. With smooth scaling asked for, Qt draws even an unscaled part of a
+        // picture as a texture fill, through the thread pool again.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(part.topLeft(), hole.image, part.translated(-boxes[i].topLeft()));
     }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, hints.testFlag(QPainter::SmoothPixmapTransform));
     return true;
 }
 
