@@ -140,6 +140,54 @@ std::vector<QRectF> pathChange(const QPainterPath& before, const QPainterPath& a
     return out;
 }
 
+// Whether a subpath is a rectangle along the axes (what QPainterPath::addRect makes): four
+// corners, each reached from the last along one axis, and perhaps a closing line back.
+bool isRectangle(const QPainterPath& path, std::pair<int, int> run)
+{
+    const int n = run.second - run.first;
+    if (n != 4 && n != 5)
+        return false;
+    const QRectF b = runBounds(path, run);
+    int corners = 0;
+    for (int i = run.first; i < run.second; ++i) {
+        const auto e = path.elementAt(i);
+        if (!(e.isMoveTo() || e.isLineTo()) || (e.x != b.left() && e.x != b.right()) ||
+            (e.y != b.top() && e.y != b.bottom()))
+            return false;
+        corners |= 1 << ((e.x == b.right() ? 1 : 0) + (e.y == b.bottom() ? 2 : 0));
+        if (i > run.first) {
+            const auto last = path.elementAt(i - 1);
+            if ((e.x != last.x) == (e.y != last.y))
+                return false;
+        }
+    }
+    const auto first = path.elementAt(run.first);
+    const auto end = path.elementAt(run.second - 1);
+    return corners == 0b1111 && (n == 4 || (end.x == first.x && end.y == first.y));
+}
+
+// One subpath of a path, on its own.
+QPainterPath subpath(const QPainterPath& path, std::pair<int, int> run)
+{
+    QPainterPath out;
+    for (int i = run.first; i < run.second; ++i) {
+        const auto e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            out.moveTo(e);
+        } else if (e.isLineTo()) {
+            out.lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < run.second) {
+            out.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// The rows a plain fill covers at once. Qt's raster engine hands a fill of about 96 rows or more
+// to its thread pool and waits for it, which costs more than the fill.
+constexpr int fillBand = 64;
+
 std::pair<Extent, int> ownExtent(const Layer& l)
 {
     Extent e;
@@ -589,6 +637,8 @@ void LayerRenderer::paint(QPainter& p, const Layer& root, const QRegion& region)
     }
     p.restore();
     trimRasters();
+    // A hole's picture serves while it stays put or moves by whole pixels.
+    std::erase_if(holes_, [this](const auto& hole) { return hole.second.used != frame_; });
 }
 
 QRegion LayerRenderer::render(Layer& root, QImage& image)
@@ -741,7 +791,7 @@ void LayerRenderer::drawShadowed(QPainter& p, const Layer& l, const Record& rec,
 }
 
 void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& transform, double opacity,
-                            const QTransform& global, const QRect& cull) const
+                            const QTransform& global, const QRect& cull)
 {
     const Rect& b = l.bounds();
     const QRectF bounds(b.x, b.y, b.width, b.height);
@@ -782,9 +832,9 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
     const auto& s = static_cast<const ShapeLayer&>(l);
     if (s.path().elementCount() == 0)
         return;
-    if (visible(s.fillColor())) {
+    if (visible(s.fillColor()) && !fillHoledRect(p, s, global.inverted() * transform, global, cull)) {
         // The rasteriser walks a filled path's whole area whatever the clip: a screen-sized shape
-        // (the spotlight) repainted in a small rectangle is cut to that rectangle first.
+        // repainted in a small rectangle is cut to that rectangle first.
         bool invertible = false;
         const QTransform back = global.inverted(&invertible);
         const QRectF pb = s.pathBounds();
@@ -833,6 +883,76 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& l, const QTransform& trans
         else
             p.strokePath(s.path(), pen);
     }
+}
+
+bool LayerRenderer::fillHoledRect(QPainter& p, const ShapeLayer& s, const QTransform& shift, const QTransform& global,
+                                  const QRect& cull)
+{
+    const QPainterPath& path = s.path();
+    const auto runs = subpaths(path);
+    if (!s.evenOddFill() || runs.empty() || !isRectangle(path, runs.front()) || global.isRotating())
+        return false;
+    const QRectF outer = global.mapRect(runBounds(path, runs.front()));
+    const QRect targetRect(QPoint(0, 0), target_);
+    // Every other subpath is a hole: the fill inside its box is drawn once into a picture. The
+    // boxes must not meet, or one picture would have to show two holes.
+    std::vector<std::pair<int, int>> holes;
+    std::vector<QRect> boxes;
+    for (auto run = runs.begin() + 1; run != runs.end(); ++run) {
+        const QRect box = deviceRect(global, runBounds(path, *run)) & targetRect;
+        if (box.isEmpty())
+            continue;
+        for (const QRect& other : boxes)
+            if (other.intersects(box))
+                return false;
+        holes.push_back(*run);
+        boxes.push_back(box);
+    }
+    p.setTransform(shift);
+    const QPainter::RenderHints hints = p.renderHints();
+    // Everywhere else the rectangle covers whole pixels but at its own edges.
+    QRegion plain(cull & outer.toAlignedRect());
+    for (const QRect& box : boxes)
+        plain -= box;
+    for (const QRect& r : plain)
+        for (int y = r.top(); y <= r.bottom(); y += fillBand)
+            p.fillRect(outer & QRectF(r.left(), y, r.width(), std::min(fillBand, r.bottom() + 1 - y)), s.fillColor());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QRect part = boxes[i] & cull;
+        if (part.isEmpty())
+            continue;
+        // The fill in the box's pixels, keyed as Qt's rasteriser sees it (to 1/64 of a pixel): a
+        // hole that moves by whole pixels keeps its picture.
+        const QTransform toBox = global * QTransform::fromTranslate(-boxes[i].x(), -boxes[i].y());
+        QPainterPath fill = toBox.map(subpath(path, holes[i]));
+        fill.addRect(toBox.mapRect(runBounds(path, runs.front())) & QRectF(QPointF(0, 0), boxes[i].size()));
+        fill.setFillRule(Qt::OddEvenFill);
+        Hash key;
+        key.add(std::uint64_t(s.fillColor().rgba64()));
+        key.add(int(hints));
+        key.add(QRect(QPoint(0, 0), boxes[i].size()));
+        for (int j = 0; j < fill.elementCount(); ++j) {
+            const auto e = fill.elementAt(j);
+            key.add(int(e.type));
+            key.add(std::uint64_t(std::llround(e.x * 64)));
+            key.add(std::uint64_t(std::llround(e.y * 64)));
+        }
+        Hole& hole = holes_[key.h];
+        if (hole.image.isNull()) {
+            hole.image = QImage(boxes[i].size(), QImage::Format_ARGB32_Premultiplied);
+            hole.image.fill(Qt::transparent);
+            QPainter hp(&hole.image);
+            hp.setRenderHints(hints);
+            hp.fillPath(fill, s.fillColor());
+        }
+        hole.used = frame_;
+        // Pixel for pixel. With smooth scaling asked for, Qt draws even an unscaled part of a
+        // picture as a texture fill, through the thread pool again.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(part.topLeft(), hole.image, part.translated(-boxes[i].topLeft()));
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, hints.testFlag(QPainter::SmoothPixmapTransform));
+    return true;
 }
 
 } // namespace brixol

@@ -75,6 +75,10 @@ private:
         std::uint64_t key = 0;
         std::uint64_t used = 0; // the frame that last drew it
     };
+    struct Hole {
+        QImage image;           // the fill within the hole's box, the box's corner at (0, 0)
+        std::uint64_t used = 0; // the frame that last drew it
+    };
     struct Walked {
         bool visible = false;
         QRect subtree;
@@ -87,7 +91,11 @@ private:
     void drawTree(QPainter& p, const Layer& layer, const QRect& cull, const QTransform& shift, double inherited);
     // `global` and `cull` (device pixels) tell what part of the layer can show at all.
     void drawOwn(QPainter& p, const Layer& layer, const QTransform& transform, double opacity, const QTransform& global,
-                 const QRect& cull) const;
+                 const QRect& cull);
+    // Fills a shape that is a rectangle with holes (the spotlight's dim) as plain rectangles and
+    // cached pictures of the holes; false, drawing nothing, for any other shape.
+    bool fillHoledRect(QPainter& p, const ShapeLayer& shape, const QTransform& shift, const QTransform& global,
+                       const QRect& cull);
     void drawShadowed(QPainter& p, const Layer& layer, const Record& rec, const QTransform& shift, double opacity,
                       const QRect& cull);
     // Draws the layer's content and its shadow into `image` (device pixels from `origin`).
@@ -109,6 +117,7 @@ private:
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, Record> records_;
     std::unordered_map<std::uint64_t, Raster> rasters_;
+    std::unordered_map<std::uint64_t, Hole> holes_; // by what they show
     static constexpr qsizetype rasterBudget = 192 * 1024 * 1024;
     qsizetype rasterBytes_ = 0;
     int rasterBuilds_ = 0;

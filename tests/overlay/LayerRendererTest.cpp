@@ -483,3 +483,92 @@ TEST_F(Render, AStrokeBeingDrawnRepaintsOnlyItsNewEndAndMatchesAFullRepaint)
     EXPECT_TRUE(dirty.contains(QPoint(44, 400 - 80)));
     EXPECT_EQ(image, fresh());
 }
+
+TEST_F(Render, MovingSpotlightMatchesOnePlainFillOfItsPath)
+{
+    // The spotlight dims everything but holes round the pointer, each with a ring on its edge. The
+    // dim is drawn as rectangles and pictures of the holes kept from frame to frame, and a frame
+    // repaints only where the holes and rings moved. Every frame must show what one plain even-odd
+    // fill of the whole path and one stroke of the rings show, over a layer under them, wherever
+    // the holes go: whole and fractional moves, jumps, the edges and corners, half off the screen
+    // and wholly off it, two holes, none.
+    root->setFrame({0, 0, 400, 240});
+    image = QImage(400, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QColor dim = QColor::fromRgbF(0.05f, 0.05f, 0.1f, 0.55f);
+    const QColor under(40, 200, 90, 180);
+    QPen edgePen(QColor(255, 255, 255, 128), 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    edgePen.setMiterLimit(4);
+    root->addSublayer(box({30, 20, 120, 90}, under));
+    auto spot = ShapeLayer::make();
+    spot->setEvenOddFill(true);
+    spot->setFillColor(dim);
+    root->addSublayer(spot);
+    auto edge = ShapeLayer::make();
+    edge->setFillColor(Qt::transparent);
+    edge->setStrokeColor(edgePen.color());
+    edge->setLineWidth(edgePen.widthF());
+    root->addSublayer(edge);
+
+    struct Step {
+        const char* what;
+        std::vector<QPointF> holes;
+        double radius = 50;
+    };
+    const std::vector<Step> steps{
+        {"first", {{200, 120}}},
+        {"a whole pixel right", {{201, 120}}},
+        {"a pointer's stride", {{209, 114}}},
+        {"back to a spot seen before", {{200, 120}}},
+        {"a fraction of a pixel", {{200.25, 120.5}}},
+        {"whole pixels and another fraction", {{231.375, 121.5}}},
+        {"a jump clear of the last hole", {{90, 70}}},
+        {"at the left edge", {{20, 120}}},
+        {"half off the bottom", {{150, 10}}},
+        {"in the top right corner", {{395, 236}}},
+        {"off the screen", {{470, 120}}},
+        {"two holes", {{100, 120}, {300, 120}}},
+        {"two holes, one moved", {{100, 120}, {306, 126}}},
+        {"a larger hole", {{200, 120}}, 80},
+        {"no hole", {}},
+        {"back again", {{210, 100}}},
+        {"a small step", {{216, 104}}},
+    };
+    QRegion dirty;
+    for (const Step& step : steps) {
+        clock.t += 1.0 / 120;
+        QPainterPath rings;
+        for (QPointF c : step.holes)
+            rings.addEllipse(c, step.radius, step.radius);
+        QPainterPath path;
+        path.addRect(0, 0, 400, 240);
+        path.addPath(rings);
+        spot->setPath(path);
+        edge->setPath(rings);
+        dirty = frame();
+        ASSERT_EQ(image, fresh()) << step.what;
+
+        QImage plain(image.size(), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        {
+            QPainter p(&plain);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(QTransform(1, 0, 0, -1, 0, 240));
+            p.fillRect(QRectF(30, 20, 120, 90), under);
+            path.setFillRule(Qt::OddEvenFill);
+            p.fillPath(path, dim);
+            p.strokePath(rings, edgePen);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_TRUE(near(image.pixelColor(x, y), plain.pixelColor(x, y)))
+                    << step.what << ": pixel " << x << "," << y << " is "
+                    << image.pixelColor(x, y).name(QColor::HexArgb).toStdString() << ", not "
+                    << plain.pixelColor(x, y).name(QColor::HexArgb).toStdString();
+    }
+    // The small step repainted round the hole, not the rest of the screen.
+    EXPECT_TRUE(dirty.contains(QPoint(216 - 50, 240 - 104)));
+    EXPECT_TRUE(dirty.contains(QPoint(216 + 50, 240 - 104)));
+    EXPECT_FALSE(dirty.contains(QPoint(20, 20)));
+    EXPECT_FALSE(dirty.contains(QPoint(380, 220)));
+}
