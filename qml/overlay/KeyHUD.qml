@@ -26,13 +26,9 @@ Item {
             current = null
             return
         }
-        if (current && current.sig === m.signature) {
-            current.count = m.count
-            return
-        }
-        // Keys in quick succession: a transition would be cut short by the next key, and the
-        // capsule would flicker half faded. The capsule stays and shows the new keys.
-        if (current && m.burst) {
+        // A repeat only counts. Keys in quick succession: a transition would be cut short by the
+        // next key, and the capsule would flicker half faded; the capsule stays and shows them.
+        if (current && (current.sig === m.signature || m.burst)) {
             current.refill(m.signature, m.keys, m.label, m.count)
             return
         }
