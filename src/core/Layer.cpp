@@ -479,6 +479,29 @@ const std::vector<ShapeLayer::PathRun>& ShapeLayer::pathRuns() const
     return runs_;
 }
 
+QPainterPath pathPiece(const QPainterPath& path, int first, int end)
+{
+    QPainterPath piece;
+    if (first > 0) {
+        const QPainterPath::Element start = path.elementAt(first - 1);
+        piece.moveTo(start.x, start.y);
+    }
+    for (int i = first; i < end; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            piece.moveTo(e.x, e.y);
+        } else if (e.isCurveTo() && i + 2 < end) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element to = path.elementAt(i + 2);
+            piece.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+            i += 2;
+        } else {
+            piece.lineTo(e.x, e.y);
+        }
+    }
+    return piece;
+}
+
 QRectF ShapeLayer::pathBounds() const
 {
     if (!grown_)
@@ -490,25 +513,7 @@ QRectF ShapeLayer::pathBounds() const
     // segment before it ended, once.
     for (std::size_t r = runBounds_.size(); r < runs.size(); ++r) {
         const int first = r == 0 ? 0 : runs[r - 1].end;
-        QPainterPath piece;
-        if (first > 0) {
-            const QPainterPath::Element start = path_.elementAt(first - 1);
-            piece.moveTo(start.x, start.y);
-        }
-        for (int i = first; i < runs[r].end; ++i) {
-            const QPainterPath::Element e = path_.elementAt(i);
-            if (e.isMoveTo()) {
-                piece.moveTo(e.x, e.y);
-            } else if (e.isCurveTo() && i + 2 < runs[r].end) {
-                const QPainterPath::Element c2 = path_.elementAt(i + 1);
-                const QPainterPath::Element end = path_.elementAt(i + 2);
-                piece.cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
-                i += 2;
-            } else {
-                piece.lineTo(e.x, e.y);
-            }
-        }
-        runBounds_.push_back(piece.boundingRect());
+        runBounds_.push_back(pathPiece(path_, first, runs[r].end).boundingRect());
     }
     // A union that keeps zero sizes: the bounds of a click are a point.
     const QRectF& head = runBounds_.front();

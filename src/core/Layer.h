@@ -200,6 +200,10 @@ private:
     std::array<Damage, damageMemory> damage_{}; // by revision modulo the size
 };
 
+// The elements [first, end) of a path as a path of their own. A piece that starts within a
+// subpath begins where the element before it ended.
+QPainterPath pathPiece(const QPainterPath& path, int first, int end);
+
 // A layer that draws a path in its own coordinates (y upwards), filled and then stroked.
 class ShapeLayer final : public Layer {
 public:

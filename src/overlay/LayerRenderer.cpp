@@ -166,24 +166,6 @@ bool isRectangle(const QPainterPath& path, std::pair<int, int> run)
     return corners == 0b1111 && (n == 4 || (end.x == first.x && end.y == first.y));
 }
 
-// One subpath of a path, on its own.
-QPainterPath subpath(const QPainterPath& path, std::pair<int, int> run)
-{
-    QPainterPath out;
-    for (int i = run.first; i < run.second; ++i) {
-        const auto e = path.elementAt(i);
-        if (e.isMoveTo()) {
-            out.moveTo(e);
-        } else if (e.isLineTo()) {
-            out.lineTo(e);
-        } else if (e.isCurveTo() && i + 2 < run.second) {
-            out.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
-            i += 2;
-        }
-    }
-    return out;
-}
-
 // The rows a plain fill covers at once. Qt's raster engine hands a fill of about 96 rows or more
 // to its thread pool and waits for it, which costs more than the fill.
 constexpr int fillBand = 64;
@@ -924,7 +906,7 @@ bool LayerRenderer::fillHoledRect(QPainter& p, const ShapeLayer& s, const QTrans
         // The fill in the box's pixels, keyed as Qt's rasteriser sees it (to 1/64 of a pixel): a
         // hole that moves by whole pixels keeps its picture.
         const QTransform toBox = global * QTransform::fromTranslate(-boxes[i].x(), -boxes[i].y());
-        QPainterPath fill = toBox.map(subpath(path, holes[i]));
+        QPainterPath fill = toBox.map(pathPiece(path, holes[i].first, holes[i].second));
         fill.addRect(toBox.mapRect(runBounds(path, runs.front())) & QRectF(QPointF(0, 0), boxes[i].size()));
         fill.setFillRule(Qt::OddEvenFill);
         Hash key;
