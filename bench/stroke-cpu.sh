@@ -8,7 +8,8 @@
 # `--toggle`. Each program is measured RUNS times (3 by default), alternating, each time fresh;
 # the medians and every run are printed. A run counts only when a screenshot taken while the
 # stroke is drawn shows the ink (pixels changed against one taken before it). Set STROKE_SHOTS to
-# a folder to keep those screenshots.
+# a folder to keep those screenshots. Set STROKE_BASELINE to another build folder to measure its
+# program too, in the same turns (an older build, to compare a change in the same conditions).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -39,18 +40,19 @@ changed() {
 # first seconds.
 minInk=2000
 
-once() { # once brixol|gromit RUN: prints "program% xserver% compositor% inkPixels"
-  local who=$1 run=$2 home pid mover p0 x0 c0 p1 x1 c1 ink
+once() { # once brixol|baseline|gromit RUN: prints "program% xserver% compositor% inkPixels"
+  local who=$1 run=$2 home pid mover p0 x0 c0 p1 x1 c1 ink program=$build/src/brixol
+  [ "$who" = baseline ] && program=$baseline/src/brixol
   home=$(mktemp -d)
   mkdir -p "$home/config/brixol" "$home/run"
   chmod 700 "$home/run"
   local env=(env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
     XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run")
   xdotool mousemove 960 540
-  if [ "$who" = brixol ]; then
+  if [ "$who" != gromit ]; then
     echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
     QT_LOGGING_RULES="brixol.gestures.info=true;brixol.hub.debug=true;brixol.shell.info=true" \
-      "${env[@]}" "$build/src/brixol" 2>"$home/log" &
+      "${env[@]}" "$program" 2>"$home/log" &
     pid=$!
     sleep 2
     # Ctrl held alone opens the hub; its D starts drawing.
@@ -107,13 +109,16 @@ report() { # report NAME RESULTS...
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-brixol=() others=()
+baseline=${STROKE_BASELINE:-}
+brixol=() others=() baselines=()
 for ((i = 1; i <= runs; i++)); do
   brixol+=("$(once brixol "$i")")
+  [ -n "$baseline" ] && baselines+=("$(once baseline "$i")")
   [ -n "$gromit" ] && others+=("$(once gromit "$i")")
 done
 echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "one long stroke, ${seconds} s, pointer at 120 Hz (median of $runs runs, % of one core):"
 report Brixol "${brixol[@]}"
+[ -n "$baseline" ] && report baseline "${baselines[@]}"
 [ -n "$gromit" ] && report gromit-mpx "${others[@]}"
 exit 0

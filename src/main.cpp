@@ -86,6 +86,10 @@ int main(int argc, char* argv[])
     // The overlays and panels need the X11 services below; the software renderer keeps the
     // panels light and independent of the GPU.
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt's own poll loop: the GLib one costs a third more per wake-up, and the overlays wake
+    // the loop hundreds of times a second while the pointer moves. Nothing here uses GLib.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The program's own debug and info lines only when asked for (QT_LOGGING_RULES overrides this).
     QLoggingCategory::setFilterRules(QStringLiteral("brixol.*.debug=false\nbrixol.*.info=false"));

@@ -16,8 +16,9 @@ Q_LOGGING_CATEGORY(lcOverlayWindow, "brixol.overlay")
 
 OverlayWindow* OverlayWindow::keyWindow_ = nullptr;
 
-OverlayWindow::OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock)
-    : view_(std::move(view)), clock_(clock), renderer_(clock), store_(this)
+OverlayWindow::OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock,
+                             WindowSurfaces* surfaces)
+    : view_(std::move(view)), clock_(clock), renderer_(clock), surfaces_(surfaces)
 {
     setSurfaceType(QSurface::RasterSurface);
     QSurfaceFormat format;
@@ -123,15 +124,31 @@ void OverlayWindow::resizeEvent(QResizeEvent*)
     fitTarget();
 }
 
-// The backing store and the renderer follow the window's size; a change repaints everything.
+// The renderer follows the window's size (the surface follows it at the next frame); a change
+// repaints everything.
 void OverlayWindow::fitTarget()
 {
     const QSize pixels = size() * devicePixelRatio();
-    if (store_.size() == size() && renderer_.targetSize() == pixels)
+    if (renderer_.targetSize() == pixels && (!store_ || store_->size() == size()))
         return;
-    store_.resize(size());
+    if (store_)
+        store_->resize(size());
     renderer_.setTarget(pixels, devicePixelRatio());
     renderer_.invalidate();
+}
+
+// The surface of the native window as it is now; Qt may have made a new one since the last frame.
+WindowSurface* OverlayWindow::surface()
+{
+    if (!surfaces_ || store_)
+        return nullptr;
+    if (surface_ && surfaceWindow_ == winId())
+        return surface_.get();
+    surfaceWindow_ = winId();
+    surface_ = surfaces_->create(*this);
+    // A new surface starts out empty.
+    renderer_.invalidate();
+    return surface_.get();
 }
 
 void OverlayWindow::exposeEvent(QExposeEvent*)
@@ -160,27 +177,41 @@ void OverlayWindow::renderFrame()
         return;
     lastFrame_ = now;
     fitTarget();
+    WindowSurface* target = surface();
     const QRegion dirty = renderer_.prepareFrame(*view_->root());
     drawnEpoch_ = Layer::changeEpoch();
 
     if (dirty.isEmpty())
         return;
+    for (const QRect& r : dirty)
+        lastRepainted_ += qint64(r.width()) * r.height();
+    if (target) {
+        QImage& image = target->begin(dirty, renderer_.targetSize());
+        {
+            QPainter painter(&image);
+            renderer_.paint(painter, *view_->root(), dirty);
+        }
+        target->present(dirty);
+        return;
+    }
+    if (!store_) {
+        store_ = std::make_unique<QBackingStore>(this);
+        store_->resize(size());
+    }
     // The renderer speaks device pixels; the backing store takes logical ones.
     const double ratio = devicePixelRatio();
     QRegion logical;
-    for (const QRect& r : dirty) {
+    for (const QRect& r : dirty)
         logical += QRect(QPoint(int(r.left() / ratio), int(r.top() / ratio)),
                          QPoint(int((r.right() + 1) / ratio + 0.999) - 1, int((r.bottom() + 1) / ratio + 0.999) - 1));
-        lastRepainted_ += qint64(r.width()) * r.height();
-    }
-    store_.beginPaint(logical);
+    store_->beginPaint(logical);
     {
-        QPainter painter(store_.paintDevice());
+        QPainter painter(store_->paintDevice());
         painter.resetTransform();
         renderer_.paint(painter, *view_->root(), dirty);
     }
-    store_.endPaint();
-    store_.flush(logical);
+    store_->endPaint();
+    store_->flush(logical);
 }
 
 } // namespace brixol

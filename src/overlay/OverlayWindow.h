@@ -3,6 +3,7 @@
 #include "overlay/LayerRenderer.h"
 
 #include "core/Geometry.h"
+#include "platform/WindowSurface.h"
 
 #include <QBackingStore>
 #include <QWindow>
@@ -20,7 +21,9 @@ class OverlayView;
 class OverlayWindow : public QWindow {
     Q_OBJECT
 public:
-    OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock);
+    // Frames go through a surface from `surfaces` where it makes one, else through Qt's backing store.
+    OverlayWindow(QScreen* screen, std::shared_ptr<OverlayView> view, const Clock& clock,
+                  WindowSurfaces* surfaces = nullptr);
     ~OverlayWindow() override;
 
     OverlayView& view() const { return *view_; }
@@ -65,13 +68,17 @@ protected:
 
 private:
     void fitTarget();
+    WindowSurface* surface();
 
     std::shared_ptr<OverlayView> view_;
     const Clock& clock_;
     double lastFrame_ = -1e9;
     std::uint64_t drawnEpoch_ = ~std::uint64_t(0); // the layers' change count the last frame saw
     LayerRenderer renderer_;
-    QBackingStore store_;
+    WindowSurfaces* surfaces_;
+    std::unique_ptr<WindowSurface> surface_;
+    WId surfaceWindow_ = 0; // the native window the surface was made for
+    std::unique_ptr<QBackingStore> store_; // made only when no surface can be
     qint64 lastRepainted_ = 0;
     bool dragging_ = false; // the left button went down in this window and is still down
     static OverlayWindow* keyWindow_;

@@ -28,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WallClock.h"
 #include "platform/WindowStack.h"
+#include "platform/WindowSurface.h"
 
 #include <memory>
 
@@ -45,6 +46,7 @@ struct Platform {
     std::unique_ptr<TickSource> tick;
     std::unique_ptr<Appearance> appearance;
     std::unique_ptr<WindowStack> windows;
+    std::unique_ptr<WindowSurfaces> surfaces; // may be absent: the overlays paint through Qt
     std::unique_ptr<InputPoll> input;
     std::unique_ptr<WallClock> wallClock;
     std::unique_ptr<Clipboard> clipboard;

@@ -159,7 +159,7 @@ void AppDelegate::buildOverlays()
         const auto qtScreen = std::find_if(qtScreens.begin(), qtScreens.end(),
                                            [&](const QScreen* q) { return q->name() == screen.name; });
         if (qtScreen != qtScreens.end()) {
-            window = std::make_shared<OverlayWindow>(*qtScreen, view, *platform.clock);
+            window = std::make_shared<OverlayWindow>(*qtScreen, view, *platform.clock, platform.surfaces.get());
             window->setInputTransparent(!s.drawing());
             window->updateCursor();
             platform.windows->add(window.get(), overlayLevel);

@@ -19,6 +19,7 @@
 #include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XcbActiveWindow.h"
+#include "platform/linux/XShmSurface.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
 #include "platform/linux/XTestKeyPoster.h"
@@ -73,6 +74,7 @@ Platform makeLinuxPlatform()
     p.tick = std::make_unique<TimerfdTick>();
     p.appearance = std::make_unique<PortalAppearance>();
     p.windows = std::make_unique<WindowStack>([](QWindow* w) { w->raise(); });
+    p.surfaces = std::make_unique<XShmSurfaces>();
     p.input = std::make_unique<XcbInputPoll>([] {
         const QScreen* primary = QGuiApplication::primaryScreen();
         return primary ? primary->geometry() : QRect();
