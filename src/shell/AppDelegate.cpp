@@ -165,6 +165,7 @@ void AppDelegate::buildOverlays()
             platform.windows->add(window.get(), overlayLevel);
             window->show();
             platform.windows->raise(window.get());
+            platform.input->holdPresses(window->winId());
         }
         built.push_back({screen, window, view});
     }

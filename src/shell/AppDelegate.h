@@ -126,6 +126,16 @@ public:
     std::optional<Point> lastPointer;
     std::uint32_t seenLeftPresses = 0;
     std::uint32_t seenRightPresses = 0;
+    // A drag on an overlay whose presses the poll holds: the tick hands it to the overlay's view
+    // (Tick.cpp). The overlays whose presses could not be held get their window's mouse events.
+    void feedHeldDrag(const InputSnapshot& input);
+    struct HeldDrag {
+        std::weak_ptr<OverlayView> view;
+        std::weak_ptr<OverlayWindow> window;
+        Point origin; // the view's screen, in global points
+        Point last;   // the last point handed to the view, global
+    };
+    std::optional<HeldDrag> heldDrag;
 
     // ---- The status item's popover, the drawing toolbar and drawing mode (Panel.cpp) ----
 

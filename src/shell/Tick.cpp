@@ -142,6 +142,8 @@ void AppDelegate::tick()
         }
     }
 
+    feedHeldDrag(input);
+
     // 10. Overlay feed.
     const bool pressed = input.left || input.right;
     const auto zoomDisplay = magnifier ? magnifier->displayID() : std::nullopt;
@@ -194,6 +196,48 @@ void AppDelegate::tick()
         platform.tick->sleep(idleCheck);
     } else {
         wakeTick(); // the slow beat saw what no event told (a warped pointer)
+    }
+}
+
+// A press held on an overlay starts a drag of its view; the polled pointer moves it, a release ends
+// it where the button went up. The window must take the mouse, as for its own mouse events.
+void AppDelegate::feedHeldDrag(const InputSnapshot& input)
+{
+    const auto live = [this] {
+        const auto window = heldDrag->window.lock();
+        return window && window->isVisible() ? heldDrag->view.lock() : nullptr;
+    };
+    const auto moveTo = [this](OverlayView& view, Point at) {
+        if (at == heldDrag->last)
+            return;
+        heldDrag->last = at;
+        view.mouseDragged(at - heldDrag->origin);
+    };
+    for (const InputSnapshot::HeldEdge& edge : input.heldEdges) {
+        if (edge.down) {
+            heldDrag.reset();
+            const auto pair = std::find_if(overlays.begin(), overlays.end(), [&](const OverlayPair& p) {
+                return p.window && p.window->winId() == edge.window;
+            });
+            if (pair == overlays.end() || !pair->window->isVisible() || pair->window->isInputTransparent())
+                continue;
+            const Point origin{pair->screen.frame.x(), pair->screen.frame.y()};
+            heldDrag = HeldDrag{pair->view, pair->window, origin, edge.at};
+            pair->view->mouseDown(edge.at - origin);
+        } else if (heldDrag) {
+            if (const auto view = live()) {
+                // The drag reaches the point of release, however quick it was.
+                moveTo(*view, edge.at);
+                view->mouseUp(edge.at - heldDrag->origin);
+            }
+            heldDrag.reset();
+        }
+    }
+    if (heldDrag) {
+        if (const auto view = live())
+            moveTo(*view, input.pointer);
+        else
+            heldDrag.reset();
     }
 }
 

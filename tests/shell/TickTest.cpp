@@ -342,3 +342,70 @@ TEST_F(Tick, APressAndReleaseBetweenTwoPollsStillMakesAWave)
     step({100, 100}, true);
     EXPECT_EQ(bursts(0), 4u) << "the same press seen both ways is one wave";
 }
+
+TEST_F(Tick, AHeldPressDragsTheOverlayItLandedOnThroughThePolledPointer)
+{
+    OverlayPair& left = delegate.overlays[0];
+    left.window = std::make_shared<OverlayWindow>(QGuiApplication::primaryScreen(), left.view, *fake.clock);
+    left.window->setInputTransparent(false);
+    left.window->show();
+    const auto id = std::uint64_t(left.window->winId());
+    const auto edge = [&](bool down, Point at, std::uint64_t window) {
+        fake.input->state.heldEdges = {{down, at, window}};
+    };
+    const auto points = [&] { return view(0).points; };
+
+    edge(true, {100, 200}, id);
+    step({110, 200}, true);
+    fake.input->state.heldEdges.clear();
+    EXPECT_EQ(points(), (std::vector<Point>{{100, 200}, {110, 200}})) << "down where it went down, then the pointer";
+    step({110, 200}, true);
+    step({150, 240}, true);
+    EXPECT_EQ(points().size(), 3u) << "a still pointer adds no point";
+    ASSERT_NE(view(0).current, nullptr);
+
+    // Released at a point the polls never saw: the stroke reaches it and ends.
+    edge(false, {180, 260}, id);
+    step({190, 260});
+    fake.input->state.heldEdges.clear();
+    EXPECT_EQ(points().back(), (Point{180, 260}));
+    EXPECT_EQ(view(0).current, nullptr);
+    EXPECT_EQ(view(0).ink->sublayers().size(), 1u);
+    step({300, 300});
+    EXPECT_EQ(points().back(), (Point{180, 260})) << "no drag after the release";
+
+    // Down and up within one poll still makes its stroke.
+    fake.input->state.heldEdges = {{true, {400, 400}, id}, {false, {420, 400}, id}};
+    step({420, 400});
+    fake.input->state.heldEdges.clear();
+    EXPECT_EQ(points(), (std::vector<Point>{{400, 400}, {420, 400}}));
+    EXPECT_EQ(view(0).current, nullptr);
+
+    // No drag on a window that lets the mouse through, on a window that is not an overlay, or once
+    // the window is hidden.
+    const struct {
+        const char* what;
+        std::uint64_t window;
+        bool transparent;
+        bool hideDuring;
+    } cases[] = {{"lets the mouse through", id, true, false}, {"not an overlay", id + 1, false, false},
+                 {"hidden during the drag", id, false, true}};
+    for (const auto& c : cases) {
+        left.window->setInputTransparent(c.transparent);
+        const std::size_t strokes = view(0).ink->sublayers().size();
+        edge(true, {500, 500}, c.window);
+        step({500, 500}, true);
+        fake.input->state.heldEdges.clear();
+        if (c.hideDuring)
+            left.window->hide();
+        step({520, 520}, true);
+        edge(false, {540, 540}, c.window);
+        step({540, 540});
+        fake.input->state.heldEdges.clear();
+        EXPECT_NE(points().back(), (Point{540, 540})) << c.what;
+        if (!c.hideDuring) {
+            EXPECT_EQ(view(0).ink->sublayers().size(), strokes) << c.what;
+        }
+        left.window->show();
+    }
+}

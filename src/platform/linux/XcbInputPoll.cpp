@@ -1,6 +1,7 @@
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/Xcb.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -99,6 +100,7 @@ InputSnapshot XcbInputPoll::poll(bool withKeys)
     takeEvents();
     out.leftPresses = leftPresses_;
     out.rightPresses = rightPresses_;
+    out.heldEdges = std::exchange(heldEdges_, {});
     return out;
 }
 
@@ -203,6 +205,17 @@ bool XcbInputPoll::drainRaw()
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
         if (ge->extension != xiOpcode_)
             continue;
+        if (ge->event_type == XCB_INPUT_BUTTON_PRESS || ge->event_type == XCB_INPUT_BUTTON_RELEASE) {
+            // A held press (only the left button is held) and its release.
+            const auto* held = reinterpret_cast<const xcb_input_button_press_event_t*>(ge);
+            const QRect primary = primaryGeometry_();
+            const double x = held->root_x / 65536.0, y = held->root_y / 65536.0;
+            heldEdges_.push_back({ge->event_type == XCB_INPUT_BUTTON_PRESS,
+                                  {x - primary.x(), primary.y() + primary.height() - y},
+                                  held->event});
+            any = true;
+            continue;
+        }
         if (ge->event_type == XCB_INPUT_RAW_KEY_PRESS || ge->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
             // Typing changes nothing the tick draws; a modifier may (the hub's hold, the
             // gestures).
@@ -220,6 +233,46 @@ bool XcbInputPoll::drainRaw()
         }
     }
     return any;
+}
+
+bool XcbInputPoll::holdPresses(std::uint64_t window)
+{
+    if (!raw_ || xcb_connection_has_error(connection_))
+        return false;
+    // Whatever the modifiers; the press and the release only, so the drag between them moves
+    // the pointer without an event to anyone.
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+    const std::uint32_t anyModifier = 1u << 31;
+    auto reply = xcbReply(xcb_input_xi_passive_grab_device_reply(
+        connection_,
+        xcb_input_xi_passive_grab_device(connection_, XCB_CURRENT_TIME, xcb_window_t(window), XCB_NONE, 1,
+                                         XCB_INPUT_DEVICE_ALL_MASTER, 1, 1, XCB_INPUT_GRAB_TYPE_BUTTON,
+                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC, 0, &mask,
+                                         &anyModifier),
+        nullptr));
+    // The reply lists the modifier combinations that could not be grabbed (another client's).
+    if (!reply || reply->num_modifiers != 0) {
+        qCInfo(lcInput) << "could not hold the presses on window" << window << "; its own mouse events serve";
+        return false;
+    }
+    // Qt selects the pointer events of every device on its windows, the physical ones (slaves)
+    // too, and drops a slave's motion unless it is a tablet: the grab above does not cover them,
+    // and a drag would still wake Qt for every movement. Its window keeps the master pointer's
+    // events, which are all it uses, and the grab takes them during a drag.
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        xcb_connection_t* qt = x11->connection();
+        const std::uint32_t pointer = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
+                                      XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_ENTER |
+                                      XCB_INPUT_XI_EVENT_MASK_LEAVE;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } every{{XCB_INPUT_DEVICE_ALL, 1}, 0}, masters{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, pointer};
+        xcb_input_xi_select_events(qt, xcb_window_t(window), 1, &every.head);
+        xcb_input_xi_select_events(qt, xcb_window_t(window), 1, &masters.head);
+        xcb_flush(qt);
+    }
+    return true;
 }
 
 bool XcbInputPoll::watchActivity(std::function<void()> onActivity)

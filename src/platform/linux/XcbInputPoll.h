@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct xcb_connection_t;
 class QSocketNotifier;
@@ -18,7 +19,9 @@ namespace brixol {
 // together and answered in one round trip. The same connection takes the XInput2 raw events of
 // every device on the root window: they count the button presses between polls and tell a
 // waiting watcher that something moved or a modifier changed. Raw events are read only by a poll or while a watcher
-// waits, so a running tick costs no extra wake-ups.
+// waits, so a running tick costs no extra wake-ups. Presses it holds come there too: a drag on
+// such a window sends the server's motion events to no client at all, where a toolkit would wake
+// for every one of them.
 class XcbInputPoll final : public InputPoll {
 public:
     // `primaryGeometry` gives the primary screen in X pixels, for the y-up conversion.
@@ -31,6 +34,7 @@ public:
     std::bitset<256> keyMap() override;
     ModifierKeys modifierKeys() override;
     bool watchActivity(std::function<void()> onActivity) override;
+    bool holdPresses(std::uint64_t window) override;
 
     // X's modifier and button mask to the program's modifiers and buttons.
     static void applyMask(std::uint16_t mask, InputSnapshot& out);
@@ -58,6 +62,7 @@ private:
     bool pendingActivity_ = false; // events came before the watcher; it is told on the next turn
     std::uint32_t leftPresses_ = 0;
     std::uint32_t rightPresses_ = 0;
+    std::vector<InputSnapshot::HeldEdge> heldEdges_;
     std::function<void()> onActivity_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
