@@ -23,14 +23,15 @@ struct InputSnapshot {
     // events, so a press and release that both fall between two polls still count.
     std::uint32_t leftPresses = 0;
     std::uint32_t rightPresses = 0;
-    // The left button going down on a window whose presses the poll holds (InputPoll::holdPresses)
-    // and up again, in order, since the last poll; where the pointer was at each.
-    struct HeldEdge {
-        bool down = false;
+    // A drag of the left button on a window whose presses the poll holds (InputPoll::holdPresses):
+    // where it went down, every movement, and where it went up, in order, since the last poll.
+    struct HeldEvent {
+        enum Kind : std::uint8_t { down, drag, up };
+        Kind kind = down;
         Point at; // global points, y upwards
         std::uint64_t window = 0;
     };
-    std::vector<HeldEdge> heldEdges;
+    std::vector<HeldEvent> held;
 
     bool has(Modifier m) const { return (modifiers & m) != 0; }
 };
@@ -58,10 +59,10 @@ public:
     // watching. False when the desktop cannot tell: then nobody may wait for it.
     virtual bool watchActivity(std::function<void()> onActivity) = 0;
     // From now on a press of the left button on `window` (a native window id), and the drag that
-    // follows, go to this poll and to no client: the snapshots report where the button went down
-    // and up, and the caller follows the drag by the pointer it polls. While the window lets the
-    // mouse through, presses pass it by as before. False when the desktop cannot do this; the
-    // window's own mouse events then go on as before.
+    // follows, go to this poll and to no client: the snapshots report them (`held`), read with
+    // the poll that costs nothing more. While the window lets the mouse through, presses pass it
+    // by as before. False when the desktop cannot do this; the window's own mouse events then go
+    // on as before.
     virtual bool holdPresses(std::uint64_t window)
     {
         (void)window;

@@ -42,7 +42,12 @@ AppDelegate::AppDelegate(Platform& p, Settings& settings, Tools t, QObject* pare
             connect(&s, property.notifySignal(), this, wake, Qt::UniqueConnection);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // A sleeping tick left its wake-up with the layers and the input poll, which outlive it.
+    Layer::onNextChange(nullptr);
+    platform.input->watchActivity(nullptr);
+}
 
 void AppDelegate::applicationDidFinishLaunching()
 {

@@ -199,8 +199,8 @@ void AppDelegate::tick()
     }
 }
 
-// A press held on an overlay starts a drag of its view; the polled pointer moves it, a release ends
-// it where the button went up. The window must take the mouse, as for its own mouse events.
+// A press held on an overlay starts a drag of its view, its movements move it and its release
+// ends it. The window must take the mouse, as for its own mouse events.
 void AppDelegate::feedHeldDrag(const InputSnapshot& input)
 {
     const auto live = [this] {
@@ -213,27 +213,33 @@ void AppDelegate::feedHeldDrag(const InputSnapshot& input)
         heldDrag->last = at;
         view.mouseDragged(at - heldDrag->origin);
     };
-    for (const InputSnapshot::HeldEdge& edge : input.heldEdges) {
-        if (edge.down) {
+    for (const InputSnapshot::HeldEvent& event : input.held) {
+        if (event.kind == InputSnapshot::HeldEvent::down) {
             heldDrag.reset();
             const auto pair = std::find_if(overlays.begin(), overlays.end(), [&](const OverlayPair& p) {
-                return p.window && p.window->winId() == edge.window;
+                return p.window && p.window->winId() == event.window;
             });
             if (pair == overlays.end() || !pair->window->isVisible() || pair->window->isInputTransparent())
                 continue;
             const Point origin{pair->screen.frame.x(), pair->screen.frame.y()};
-            heldDrag = HeldDrag{pair->view, pair->window, origin, edge.at};
-            pair->view->mouseDown(edge.at - origin);
-        } else if (heldDrag) {
-            if (const auto view = live()) {
-                // The drag reaches the point of release, however quick it was.
-                moveTo(*view, edge.at);
-                view->mouseUp(edge.at - heldDrag->origin);
-            }
-            heldDrag.reset();
+            heldDrag = HeldDrag{pair->view, pair->window, origin, event.at};
+            pair->view->mouseDown(event.at - origin);
+            continue;
         }
+        if (!heldDrag)
+            continue;
+        const auto view = live();
+        if (view) {
+            // The drag reaches the point of release, wherever the last movement left it.
+            moveTo(*view, event.at);
+            if (event.kind == InputSnapshot::HeldEvent::up)
+                view->mouseUp(event.at - heldDrag->origin);
+        }
+        if (!view || event.kind == InputSnapshot::HeldEvent::up)
+            heldDrag.reset();
     }
-    if (heldDrag) {
+    // A warped pointer moves the drag too.
+    if (heldDrag && input.left) {
         if (const auto view = live())
             moveTo(*view, input.pointer);
         else

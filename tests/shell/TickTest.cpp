@@ -343,42 +343,39 @@ TEST_F(Tick, APressAndReleaseBetweenTwoPollsStillMakesAWave)
     EXPECT_EQ(bursts(0), 4u) << "the same press seen both ways is one wave";
 }
 
-TEST_F(Tick, AHeldPressDragsTheOverlayItLandedOnThroughThePolledPointer)
+TEST_F(Tick, AHeldDragDrawsEveryMovementOnTheOverlayItBeganOn)
 {
     OverlayPair& left = delegate.overlays[0];
     left.window = std::make_shared<OverlayWindow>(QGuiApplication::primaryScreen(), left.view, *fake.clock);
     left.window->setInputTransparent(false);
     left.window->show();
     const auto id = std::uint64_t(left.window->winId());
-    const auto edge = [&](bool down, Point at, std::uint64_t window) {
-        fake.input->state.heldEdges = {{down, at, window}};
+    using Held = InputSnapshot::HeldEvent;
+    // One poll: what the devices did since the last one, and where the pointer is now.
+    const auto poll = [&](std::vector<Held> held, Point pointer, bool down) {
+        fake.input->state.held = std::move(held);
+        step(pointer, down);
+        fake.input->state.held.clear();
     };
     const auto points = [&] { return view(0).points; };
 
-    edge(true, {100, 200}, id);
-    step({110, 200}, true);
-    fake.input->state.heldEdges.clear();
-    EXPECT_EQ(points(), (std::vector<Point>{{100, 200}, {110, 200}})) << "down where it went down, then the pointer";
-    step({110, 200}, true);
-    step({150, 240}, true);
-    EXPECT_EQ(points().size(), 3u) << "a still pointer adds no point";
+    poll({{Held::down, {100, 200}, id}, {Held::drag, {104, 204}, id}, {Held::drag, {110, 200}, id}}, {110, 200}, true);
+    EXPECT_EQ(points(), (std::vector<Point>{{100, 200}, {104, 204}, {110, 200}}))
+        << "every movement between two polls, not only where the pointer is at the poll";
+    poll({}, {110, 200}, true);
+    poll({{Held::drag, {130, 220}, id}}, {150, 240}, true);
+    EXPECT_EQ(points().size(), 5u) << "a still pointer adds no point; a warp, which no event told, does";
     ASSERT_NE(view(0).current, nullptr);
 
-    // Released at a point the polls never saw: the stroke reaches it and ends.
-    edge(false, {180, 260}, id);
-    step({190, 260});
-    fake.input->state.heldEdges.clear();
-    EXPECT_EQ(points().back(), (Point{180, 260}));
+    poll({{Held::up, {180, 260}, id}}, {190, 260}, false);
+    EXPECT_EQ(points().back(), (Point{180, 260})) << "the stroke reaches the release";
     EXPECT_EQ(view(0).current, nullptr);
     EXPECT_EQ(view(0).ink->sublayers().size(), 1u);
-    step({300, 300});
+    poll({}, {300, 300}, false);
     EXPECT_EQ(points().back(), (Point{180, 260})) << "no drag after the release";
 
-    // Down and up within one poll still makes its stroke.
-    fake.input->state.heldEdges = {{true, {400, 400}, id}, {false, {420, 400}, id}};
-    step({420, 400});
-    fake.input->state.heldEdges.clear();
-    EXPECT_EQ(points(), (std::vector<Point>{{400, 400}, {420, 400}}));
+    poll({{Held::down, {400, 400}, id}, {Held::up, {420, 400}, id}}, {420, 400}, false);
+    EXPECT_EQ(points(), (std::vector<Point>{{400, 400}, {420, 400}})) << "down and up within one poll";
     EXPECT_EQ(view(0).current, nullptr);
 
     // No drag on a window that lets the mouse through, on a window that is not an overlay, or once
@@ -393,15 +390,11 @@ TEST_F(Tick, AHeldPressDragsTheOverlayItLandedOnThroughThePolledPointer)
     for (const auto& c : cases) {
         left.window->setInputTransparent(c.transparent);
         const std::size_t strokes = view(0).ink->sublayers().size();
-        edge(true, {500, 500}, c.window);
-        step({500, 500}, true);
-        fake.input->state.heldEdges.clear();
+        poll({{Held::down, {500, 500}, c.window}}, {500, 500}, true);
         if (c.hideDuring)
             left.window->hide();
-        step({520, 520}, true);
-        edge(false, {540, 540}, c.window);
-        step({540, 540});
-        fake.input->state.heldEdges.clear();
+        poll({{Held::drag, {520, 520}, c.window}}, {520, 520}, true);
+        poll({{Held::up, {540, 540}, c.window}}, {540, 540}, false);
         EXPECT_NE(points().back(), (Point{540, 540})) << c.what;
         if (!c.hideDuring) {
             EXPECT_EQ(view(0).ink->sublayers().size(), strokes) << c.what;

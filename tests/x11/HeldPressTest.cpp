@@ -86,19 +86,25 @@ TEST_F(HeldPressX11, ADragOnTheWindowGoesToThePollAndNoMotionToTheWindow)
     for (int x = 160; x <= 240; x += 20)
         xdotool({"mousemove", QString::number(x), "170"});
     const InputSnapshot during = input.poll();
-    ASSERT_EQ(during.heldEdges.size(), 1u);
-    EXPECT_TRUE(during.heldEdges[0].down);
-    EXPECT_EQ(during.heldEdges[0].at, (Point{150, 930}));
-    EXPECT_EQ(during.heldEdges[0].window, std::uint64_t(window.winId()));
+    using Held = InputSnapshot::HeldEvent;
+    std::vector<std::pair<Held::Kind, Point>> seen;
+    for (const Held& e : during.held) {
+        seen.emplace_back(e.kind, e.at);
+        EXPECT_EQ(e.window, std::uint64_t(window.winId()));
+    }
+    const std::vector<std::pair<Held::Kind, Point>> expected{{Held::down, {150, 930}}, {Held::drag, {160, 910}},
+                                                             {Held::drag, {180, 910}}, {Held::drag, {200, 910}},
+                                                             {Held::drag, {220, 910}}, {Held::drag, {240, 910}}};
+    EXPECT_EQ(seen, expected) << "the press and every movement, in order";
     EXPECT_TRUE(during.left);
     EXPECT_EQ(during.pointer, (Point{240, 910}));
 
     xdotool({"mouseup", "1"});
     const InputSnapshot after = input.poll();
-    ASSERT_EQ(after.heldEdges.size(), 1u);
-    EXPECT_FALSE(after.heldEdges[0].down);
-    EXPECT_EQ(after.heldEdges[0].at, (Point{240, 910}));
-    EXPECT_TRUE(input.poll().heldEdges.empty()) << "each edge is reported once";
+    ASSERT_EQ(after.held.size(), 1u);
+    EXPECT_EQ(after.held[0].kind, Held::up);
+    EXPECT_EQ(after.held[0].at, (Point{240, 910}));
+    EXPECT_TRUE(input.poll().held.empty()) << "each event is reported once";
     settle();
     EXPECT_EQ(window.presses + window.moves + window.releases, 0) << "the window heard nothing of the drag";
     EXPECT_EQ(motions.count, 0) << "nor did Qt wake for the drag's motion";
@@ -109,6 +115,6 @@ TEST_F(HeldPressX11, ADragOnTheWindowGoesToThePollAndNoMotionToTheWindow)
     xdotool({"mousemove", "200", "200"});
     xdotool({"click", "3"});
     settle();
-    EXPECT_TRUE(input.poll().heldEdges.empty());
+    EXPECT_TRUE(input.poll().held.empty());
     EXPECT_EQ(window.presses, 1) << "the right button reaches the window";
 }

@@ -100,7 +100,7 @@ InputSnapshot XcbInputPoll::poll(bool withKeys)
     takeEvents();
     out.leftPresses = leftPresses_;
     out.rightPresses = rightPresses_;
-    out.heldEdges = std::exchange(heldEdges_, {});
+    out.held = std::exchange(held_, {});
     return out;
 }
 
@@ -205,14 +205,16 @@ bool XcbInputPoll::drainRaw()
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event.get());
         if (ge->extension != xiOpcode_)
             continue;
-        if (ge->event_type == XCB_INPUT_BUTTON_PRESS || ge->event_type == XCB_INPUT_BUTTON_RELEASE) {
-            // A held press (only the left button is held) and its release.
+        if (ge->event_type == XCB_INPUT_BUTTON_PRESS || ge->event_type == XCB_INPUT_MOTION ||
+            ge->event_type == XCB_INPUT_BUTTON_RELEASE) {
+            // A held drag: only the left button's presses are held, and only they send these.
             const auto* held = reinterpret_cast<const xcb_input_button_press_event_t*>(ge);
             const QRect primary = primaryGeometry_();
             const double x = held->root_x / 65536.0, y = held->root_y / 65536.0;
-            heldEdges_.push_back({ge->event_type == XCB_INPUT_BUTTON_PRESS,
-                                  {x - primary.x(), primary.y() + primary.height() - y},
-                                  held->event});
+            const auto kind = ge->event_type == XCB_INPUT_BUTTON_PRESS ? InputSnapshot::HeldEvent::down
+                              : ge->event_type == XCB_INPUT_MOTION     ? InputSnapshot::HeldEvent::drag
+                                                                       : InputSnapshot::HeldEvent::up;
+            held_.push_back({kind, {x - primary.x(), primary.y() + primary.height() - y}, held->event});
             any = true;
             continue;
         }
@@ -239,9 +241,10 @@ bool XcbInputPoll::holdPresses(std::uint64_t window)
 {
     if (!raw_ || xcb_connection_has_error(connection_))
         return false;
-    // Whatever the modifiers; the press and the release only, so the drag between them moves
-    // the pointer without an event to anyone.
-    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+    // Whatever the modifiers. The drag's events queue up on this connection, which nothing
+    // watches while the tick runs: each poll reads them all, every movement of a quick stroke.
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_MOTION |
+                               XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
     const std::uint32_t anyModifier = 1u << 31;
     auto reply = xcbReply(xcb_input_xi_passive_grab_device_reply(
         connection_,

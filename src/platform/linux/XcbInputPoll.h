@@ -19,9 +19,8 @@ namespace brixol {
 // together and answered in one round trip. The same connection takes the XInput2 raw events of
 // every device on the root window: they count the button presses between polls and tell a
 // waiting watcher that something moved or a modifier changed. Raw events are read only by a poll or while a watcher
-// waits, so a running tick costs no extra wake-ups. Presses it holds come there too: a drag on
-// such a window sends the server's motion events to no client at all, where a toolkit would wake
-// for every one of them.
+// waits, so a running tick costs no extra wake-ups. The drags it holds come there too: their
+// events wait in the socket for the next poll, where a toolkit would wake for every one of them.
 class XcbInputPoll final : public InputPoll {
 public:
     // `primaryGeometry` gives the primary screen in X pixels, for the y-up conversion.
@@ -62,7 +61,7 @@ private:
     bool pendingActivity_ = false; // events came before the watcher; it is told on the next turn
     std::uint32_t leftPresses_ = 0;
     std::uint32_t rightPresses_ = 0;
-    std::vector<InputSnapshot::HeldEdge> heldEdges_;
+    std::vector<InputSnapshot::HeldEvent> held_;
     std::function<void()> onActivity_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
