@@ -178,7 +178,7 @@ void OverlayWindow::renderFrame()
     lastFrame_ = now;
     fitTarget();
     WindowSurface* target = surface();
-    const QRegion dirty = renderer_.prepareFrame(*view_->root());
+    QRegion dirty = renderer_.prepareFrame(*view_->root());
     drawnEpoch_ = Layer::changeEpoch();
 
     if (dirty.isEmpty())
@@ -187,12 +187,19 @@ void OverlayWindow::renderFrame()
         lastRepainted_ += qint64(r.width()) * r.height();
     if (target) {
         QImage& image = target->begin(dirty, renderer_.targetSize());
-        {
-            QPainter painter(&image);
-            renderer_.paint(painter, *view_->root(), dirty);
+        if (!image.isNull()) {
+            {
+                QPainter painter(&image);
+                renderer_.paint(painter, *view_->root(), dirty);
+            }
+            target->present(dirty);
+            return;
         }
-        target->present(dirty);
-        return;
+        // The surface got no memory: Qt's backing store from now on, painted whole.
+        qCWarning(lcOverlayWindow) << "the overlay paints through Qt from now on";
+        surfaces_ = nullptr;
+        surface_.reset();
+        dirty = QRect(QPoint(), renderer_.targetSize());
     }
     if (!store_) {
         store_ = std::make_unique<QBackingStore>(this);

@@ -16,9 +16,10 @@ class WindowSurface {
 public:
     virtual ~WindowSurface() = default;
 
-    // The image to paint, `pixels` large (device pixels; a new size starts out transparent).
-    // Outside `region` it holds what was presented last. Returns once the server has read the
-    // pixels of `region` that an earlier frame handed over.
+    // The image to paint, `pixels` large (device pixels; a new size starts out transparent), or
+    // a null image when there is no memory for it. Outside `region` it holds what was presented
+    // last. Returns once the server has read the pixels of `region` that an earlier frame handed
+    // over.
     virtual QImage& begin(const QRegion& region, QSize pixels) = 0;
     // Shows `region` of the image in the window.
     virtual void present(const QRegion& region) = 0;

@@ -62,8 +62,8 @@ namespace {
 
 class XShmSurface final : public WindowSurface {
 public:
-    XShmSurface(std::shared_ptr<XShmSurfaces::Link> link, xcb_window_t window, std::uint8_t depth)
-        : link_(std::move(link)), window_(window), depth_(depth), gc_(xcb_generate_id(link_->c))
+    XShmSurface(std::shared_ptr<XShmSurfaces::Link> link, xcb_window_t window)
+        : link_(std::move(link)), window_(window), gc_(xcb_generate_id(link_->c))
     {
         const std::uint32_t noExposures = 0;
         xcb_create_gc(link_->c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -107,7 +107,7 @@ public:
             const xcb_void_cookie_t cookie = xcb_shm_put_image(
                 link_->c, window_, gc_, std::uint16_t(image_.width()), std::uint16_t(image_.height()),
                 std::uint16_t(part.x()), std::uint16_t(part.y()), std::uint16_t(part.width()),
-                std::uint16_t(part.height()), std::int16_t(part.x()), std::int16_t(part.y()), depth_,
+                std::uint16_t(part.height()), std::int16_t(part.x()), std::int16_t(part.y()), 32,
                 XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, seg_, 0);
             if (last)
                 lastPut_ = cookie.sequence;
@@ -170,7 +170,6 @@ private:
 
     std::shared_ptr<XShmSurfaces::Link> link_;
     xcb_window_t window_;
-    std::uint8_t depth_;
     xcb_gcontext_t gc_;
     xcb_shm_seg_t seg_ = 0;
     void* memory_ = nullptr;
@@ -214,7 +213,7 @@ std::unique_ptr<WindowSurface> XShmSurfaces::create(QWindow& window)
     // An ARGB window: its pixels are laid out as QImage lays out premultiplied ARGB32.
     if (!geometry || geometry->depth != 32)
         return nullptr;
-    return std::make_unique<XShmSurface>(link_, id, geometry->depth);
+    return std::make_unique<XShmSurface>(link_, id);
 }
 
 } // namespace brixol
