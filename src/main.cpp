@@ -86,8 +86,7 @@ int main(int argc, char* argv[])
     // The overlays and panels need the X11 services below; the software renderer keeps the
     // panels light and independent of the GPU.
     qputenv("QT_QPA_PLATFORM", "xcb");
-    // Qt's own poll loop: the GLib one costs a third more per wake-up, and the overlays wake
-    // the loop hundreds of times a second while the pointer moves. Nothing here uses GLib.
+    // Qt's own poll loop costs a little less per wake-up than GLib's, and nothing here uses GLib.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
