@@ -78,6 +78,8 @@ void OverlayWindow::hideEvent(QHideEvent* event)
     QWindow::hideEvent(event);
 }
 
+// The left button's drags come here only where the input poll could not hold this window's
+// presses; otherwise the tick hands them to the view.
 void OverlayWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)

@@ -118,3 +118,41 @@ TEST_F(HeldPressX11, ADragOnTheWindowGoesToThePollAndNoMotionToTheWindow)
     EXPECT_TRUE(input.poll().held.empty());
     EXPECT_EQ(window.presses, 1) << "the right button reaches the window";
 }
+
+TEST_F(HeldPressX11, DuringADragThePollFollowsItAndStillSeesAModifierOrAnotherButton)
+{
+    ASSERT_TRUE(input.holdPresses(window.winId()));
+    xdotool({"mousemove", "150", "150"});
+    input.poll();
+    xdotool({"mousedown", "1"});
+    input.poll();
+    xdotool({"mousemove", "170", "160"});
+    xdotool({"mousemove", "190", "160"});
+    InputSnapshot s = input.poll();
+    EXPECT_EQ(s.pointer, (Point{190, 920}));
+    EXPECT_TRUE(s.left);
+    EXPECT_EQ(s.modifiers, 0);
+
+    xdotool({"keydown", "shift"});
+    xdotool({"mousemove", "210", "160"});
+    s = input.poll();
+    EXPECT_EQ(s.pointer, (Point{210, 920}));
+    EXPECT_TRUE(s.has(InputSnapshot::Shift)) << "a modifier pressed during the drag";
+    xdotool({"mousemove", "230", "160"});
+    s = input.poll();
+    EXPECT_TRUE(s.has(InputSnapshot::Shift)) << "and still held";
+    xdotool({"keyup", "shift"});
+
+    xdotool({"mousedown", "3"});
+    xdotool({"mousemove", "250", "160"});
+    s = input.poll();
+    EXPECT_TRUE(s.right) << "another button during the drag";
+    EXPECT_FALSE(s.has(InputSnapshot::Shift));
+    xdotool({"mouseup", "3"});
+    xdotool({"mouseup", "1"});
+    s = input.poll();
+    EXPECT_FALSE(s.left);
+    EXPECT_FALSE(s.right);
+    xdotool({"mousemove", "260", "170"});
+    EXPECT_EQ(input.poll().pointer, (Point{260, 910})) << "after the drag the server is asked again";
+}

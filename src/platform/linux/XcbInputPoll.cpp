@@ -78,6 +78,21 @@ InputSnapshot XcbInputPoll::poll(bool withKeys)
     InputSnapshot out;
     if (!root_ || xcb_connection_has_error(connection_))
         return out;
+    // A held drag's own events say where the pointer went. While they are all the devices did
+    // since the last poll (no other button, no modifier key), nothing else changed: no need to
+    // ask the server.
+    if (!withKeys && dragging_) {
+        takeEvents();
+        if (dragging_ && !held_.empty() && !otherInput_) {
+            out = known_;
+            out.pointer = dragAt_;
+            out.left = true;
+            out.leftPresses = leftPresses_;
+            out.rightPresses = rightPresses_;
+            out.held = std::exchange(held_, {});
+            return out;
+        }
+    }
     const auto pointerCookie = xcb_query_pointer(connection_, root_);
     // Both requests go out before either answer is read: one round trip.
     std::optional<xcb_query_keymap_cookie_t> keymapCookie;
@@ -98,8 +113,14 @@ InputSnapshot XcbInputPoll::poll(bool withKeys)
     // After the replies: every event the server sent before answering is queued by now, so a
     // press the button mask shows is counted in the same poll.
     takeEvents();
+    otherInput_ = false;
     out.leftPresses = leftPresses_;
     out.rightPresses = rightPresses_;
+    // The server's word corrects the drag's: a grab ends without a release when its window goes.
+    dragging_ = dragging_ && out.left;
+    dragAt_ = out.pointer;
+    known_ = out;
+    known_.keys.reset();
     out.held = std::exchange(held_, {});
     return out;
 }
@@ -197,6 +218,7 @@ bool XcbInputPoll::drainRaw()
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
         auto event = xcbReply(raw);
         if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+            otherInput_ = true;
             mappingChanged_ = true;
             modifierMapRead_ = false;
         }
@@ -214,7 +236,9 @@ bool XcbInputPoll::drainRaw()
             const auto kind = ge->event_type == XCB_INPUT_BUTTON_PRESS ? InputSnapshot::HeldEvent::down
                               : ge->event_type == XCB_INPUT_MOTION     ? InputSnapshot::HeldEvent::drag
                                                                        : InputSnapshot::HeldEvent::up;
-            held_.push_back({kind, {x - primary.x(), primary.y() + primary.height() - y}, held->event});
+            dragAt_ = {x - primary.x(), primary.y() + primary.height() - y};
+            dragging_ = kind != InputSnapshot::HeldEvent::up;
+            held_.push_back({kind, dragAt_, held->event});
             any = true;
             continue;
         }
@@ -226,6 +250,8 @@ bool XcbInputPoll::drainRaw()
                 continue;
         }
         any = true;
+        if (ge->event_type != XCB_INPUT_RAW_MOTION)
+            otherInput_ = true;
         if (ge->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
             const auto button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(ge)->detail;
             if (button == 1)

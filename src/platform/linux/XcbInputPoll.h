@@ -20,7 +20,8 @@ namespace brixol {
 // every device on the root window: they count the button presses between polls and tell a
 // waiting watcher that something moved or a modifier changed. Raw events are read only by a poll or while a watcher
 // waits, so a running tick costs no extra wake-ups. The drags it holds come there too: their
-// events wait in the socket for the next poll, where a toolkit would wake for every one of them.
+// events wait in the socket for the next poll, where a toolkit would wake for every one of them,
+// and while the drag moves they tell the pointer without a round trip.
 class XcbInputPoll final : public InputPoll {
 public:
     // `primaryGeometry` gives the primary screen in X pixels, for the y-up conversion.
@@ -62,6 +63,10 @@ private:
     std::uint32_t leftPresses_ = 0;
     std::uint32_t rightPresses_ = 0;
     std::vector<InputSnapshot::HeldEvent> held_;
+    bool dragging_ = false;   // a held press is down
+    Point dragAt_;            // where the held drag's last event left the pointer
+    bool otherInput_ = false; // a button, a modifier key or the mapping changed since the last query
+    InputSnapshot known_;     // what the last query found
     std::function<void()> onActivity_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
