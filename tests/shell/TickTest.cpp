@@ -402,3 +402,20 @@ TEST_F(Tick, AHeldDragDrawsEveryMovementOnTheOverlayItBeganOn)
         left.window->show();
     }
 }
+
+TEST(TickEnd, AShellThatEndsWithItsTickAsleepLeavesNoWakeUpBehind)
+{
+    {
+        FakePlatform fake;
+        Settings s{*fake.defaults, *fake.loginItem};
+        AppDelegate delegate{fake.platform, s};
+        fake.tick->start(1.0 / 120, [&] { delegate.tick(); });
+        for (int i = 0; i < 240 && !fake.tick->asleep(); ++i) {
+            fake.clock->t += 1.0 / 120;
+            fake.tick->tick();
+        }
+        ASSERT_TRUE(fake.tick->asleep());
+    }
+    // A layer that changes after the shell has gone must not call into it.
+    Layer::make()->setOpacity(0.5);
+}
