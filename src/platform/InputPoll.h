@@ -36,7 +36,8 @@ struct InputSnapshot {
     bool has(Modifier m) const { return (modifiers & m) != 0; }
 };
 
-// Read once per tick. No event monitor: the state is asked for, so nothing is missed or queued.
+// Read once per tick. No event monitor: the state is asked for, so nothing is missed; only a held
+// drag's events (holdPresses) wait for the poll.
 class InputPoll {
 public:
     virtual ~InputPoll() = default;
