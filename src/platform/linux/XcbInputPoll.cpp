@@ -53,6 +53,12 @@ XcbInputPoll::~XcbInputPoll()
         xcb_disconnect(connection_);
 }
 
+Point XcbInputPoll::global(double rootX, double rootY) const
+{
+    const QRect primary = primaryGeometry_();
+    return {rootX - primary.x(), primary.y() + primary.height() - rootY};
+}
+
 void XcbInputPoll::applyMask(std::uint16_t mask, InputSnapshot& out)
 {
     // Lock (Caps Lock), Mod2 (Num Lock) and the group bits are left out: a presenter's keyboard
@@ -103,8 +109,7 @@ InputSnapshot XcbInputPoll::poll(bool withKeys)
     std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
         keymapCookie ? xcb_query_keymap_reply(connection_, *keymapCookie, nullptr) : nullptr, &std::free);
     if (pointer) {
-        const QRect primary = primaryGeometry_();
-        out.pointer = {double(pointer->root_x - primary.x()), double(primary.y() + primary.height() - pointer->root_y)};
+        out.pointer = global(pointer->root_x, pointer->root_y);
         applyMask(pointer->mask, out);
     }
     if (keymap)
@@ -231,12 +236,10 @@ bool XcbInputPoll::drainRaw()
             ge->event_type == XCB_INPUT_BUTTON_RELEASE) {
             // A held drag: only the left button's presses are held, and only they send these.
             const auto* held = reinterpret_cast<const xcb_input_button_press_event_t*>(ge);
-            const QRect primary = primaryGeometry_();
-            const double x = held->root_x / 65536.0, y = held->root_y / 65536.0;
             const auto kind = ge->event_type == XCB_INPUT_BUTTON_PRESS ? InputSnapshot::HeldEvent::down
                               : ge->event_type == XCB_INPUT_MOTION     ? InputSnapshot::HeldEvent::drag
                                                                        : InputSnapshot::HeldEvent::up;
-            dragAt_ = {x - primary.x(), primary.y() + primary.height() - y};
+            dragAt_ = global(held->root_x / 65536.0, held->root_y / 65536.0);
             dragging_ = kind != InputSnapshot::HeldEvent::up;
             held_.push_back({kind, dragAt_, held->event});
             any = true;

@@ -47,6 +47,8 @@ private:
     // The key is bound to a modifier (Shift, Lock, Control, Mod1 to Mod5).
     bool isModifierKey(std::uint32_t code);
 
+    // A point of the root window (X pixels, y down) in global points, y upwards.
+    Point global(double rootX, double rootY) const;
     std::function<QRect()> primaryGeometry_;
     void readModifierKeys();
 
