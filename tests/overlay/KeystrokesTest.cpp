@@ -221,6 +221,41 @@ TEST_F(KeystrokesTest, FadesOutAfterTheLastKeyAndEmptiesTheModel)
     EXPECT_EQ(panel->alphaValue, 1.0);
 }
 
+// Typing on and on, each key held a moment as fingers do: the capsule stays up, at full strength,
+// with the newest key in it, for as long as keys come, and leaves 1.8 s after the last one.
+TEST_F(KeystrokesTest, TypingOnAndOnKeepsTheNewestKeyUpUntilTheLastKeyFades)
+{
+    s.setKeysAll(true);
+    const std::uint8_t letters[] = {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40};
+    for (const int rate : {8, 20}) {
+        SCOPED_TRACE(rate);
+        const double period = 1.0 / rate;
+        const double hold = 0.025;
+        for (int i = 0; i < 10 * rate; ++i) {
+            const std::uint8_t code = letters[std::size_t(i) % std::size(letters)];
+            fake.keyMonitor->hold(code);
+            if (i % rate == rate - 1) { // the newest key of each second, a moment after it went down
+                advance(0.01);
+                ASSERT_TRUE(panel->visible) << i;
+                EXPECT_EQ(panel->alphaValue, 1.0) << i;
+                EXPECT_FALSE(keys.fading()) << i;
+                ASSERT_TRUE(combo()) << i;
+                EXPECT_EQ(combo()->keys, QStringList{Keystrokes::names().at(code)}) << i;
+                advance(hold - 0.01);
+            } else {
+                advance(hold);
+            }
+            fake.keyMonitor->release(code);
+            advance(period - hold);
+        }
+        advance(Keystrokes::hideDelay - period - 0.01);
+        EXPECT_EQ(panel->alphaValue, 1.0) << "up until 1.8 s after the last key";
+        advance(0.02 + Keystrokes::fadeDuration);
+        EXPECT_FALSE(panel->visible);
+        EXPECT_FALSE(combo());
+    }
+}
+
 TEST_F(KeystrokesTest, AKeyDuringTheFadeStopsItAndHidesOnlyAfterItsOwnFade)
 {
     press(kC, Ctrl);

@@ -1,7 +1,7 @@
 // Types a burst of letters through XTest into whatever has the focus, and reads the keystroke
 // capsule from the screen meanwhile: what the audience sees, not what the program says it drew.
 //
-//   x11_key_screen X Y W H RATE SECONDS [--hold MS] [--watch]
+//   x11_key_screen X Y W H RATE SECONDS [--hold MS] [--watch] [--pid PID]
 //
 // X Y W H is the capsule's frame on the root window in pixels. It is read once before the first key
 // as the empty background; a pixel belongs to the capsule when it differs from that clearly.
@@ -15,13 +15,19 @@
 //                                             showed the capsule at the brightness of the burst
 //   empty T                                   seconds from the last key to the first empty frame, or
 //                                             "empty never" when it did not empty within 6 s
-// With --watch the frame is read over and over during the burst, and for each key:
+// With --watch the frame is read over and over during the burst, and for each key after the
+// capsule's first second (while it comes in, its lettering is scaled and moving):
 //   key I drawn MS | key I late MS | key I missed
 // drawn: the lettering that key shows most often appeared MS after it went down, before the next
 // key; late: only after the next key; missed: never.
+// With --pid, for that process (the program), from the first key to the last:
+//   cpu P      its share of one core, in per cent
+//   rss M      its resident memory at the last key, in MiB
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -31,8 +37,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +131,32 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// CPU time a process has used, user and system, in seconds.
+double cpuSeconds(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // The fields after the command's name, which may hold spaces, start past its ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; rest >> field && i <= 15; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::atof(field.c_str());
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+double residentMiB(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
 void key(xcb_connection_t* c, xcb_window_t root, std::uint8_t type, std::uint8_t code)
 {
     xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, root, 0, 0, 0);
@@ -142,9 +176,12 @@ int main(int argc, char** argv)
     const double burst = std::atof(argv[6]);
     int holdMs = 25;
     bool watch = false;
+    long pid = 0;
     for (int i = 7; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
             holdMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--pid") && i + 1 < argc)
+            pid = std::atol(argv[++i]);
         else if (!std::strcmp(argv[i], "--watch"))
             watch = true;
     }
@@ -191,6 +228,7 @@ int main(int argc, char** argv)
 
     std::optional<int> glass; // the capsule's brightness during the burst
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(50);
+    double cpuAtStart = 0;
     for (int i = 0; i < total; ++i) {
         const Clock::time_point due = start + i * period;
         waitUntil(due);
@@ -203,12 +241,19 @@ int main(int argc, char** argv)
                         f.glass, f.glyph, static_cast<unsigned long long>(f.mask));
         }
         const std::uint8_t code = letters[std::size_t(i) % letters.size()];
+        if (i == 0 && pid)
+            cpuAtStart = cpuSeconds(pid);
         key(c, root, XCB_KEY_PRESS, code);
         pressed.push_back(Clock::now());
         waitUntil(pressed.back() + hold);
         key(c, root, XCB_KEY_RELEASE, code);
     }
     const Clock::time_point last = pressed.back();
+    if (pid) {
+        const double span = seconds(last - pressed.front());
+        std::printf("cpu %.2f\n", span > 0 ? 100 * (cpuSeconds(pid) - cpuAtStart) / span : 0.0);
+        std::printf("rss %.1f\n", residentMiB(pid));
+    }
     waitUntil(start + total * period);
     {
         const Frame f = screen.classify(screen.read());
@@ -258,6 +303,8 @@ int main(int argc, char** argv)
                                   return a.second < b.second;
                               })->first;
         for (std::size_t i = 0; i < pressed.size(); ++i) {
+            if (pressed[i] - pressed.front() < std::chrono::seconds(1))
+                continue;
             const auto wanted = lettering.find(letters[i % letters.size()]);
             const Clock::time_point next = i + 1 < pressed.size() ? pressed[i + 1] : Clock::time_point::max();
             // Up to the same letter's next press: what shows after it is that key's.
