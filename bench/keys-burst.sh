@@ -1,74 +1,84 @@
 #!/usr/bin/env bash
-# The keystroke display under a typing burst, on the running program on a private X server
-# (scripts/xsession):
-#   bench/keys-burst.sh [BUILD_DIR] [KEYS_PER_SECOND] [SECONDS] [HOLD_MS]
-# Types KEYS_PER_SECOND keys a second for SECONDS through XTest (20, 10 and 25 ms by default),
-# each a different letter, with every key shown. Prints the program's CPU share during the burst,
-# how many keys a frame drew, the key-to-frame latency (median, 95th percentile, worst) and the
-# resident memory before the burst, right after it, once the capsule has gone, and once the
-# capsule of a second, identical burst has gone.
+# The keystroke display in the running program on a private X server (scripts/xsession), read
+# from the screen as the audience sees it, with "every key" on and another program's window in
+# front:
+#   bench/keys-burst.sh [BUILD_DIR] [RUNS] [SOAK_SECONDS]
+# 1. RUNS bursts (3) of 20 keys a second for 10 s. Each reads the capsule's frame at every whole
+#    second (a key must be on the screen, a different one from the second before), the program's
+#    CPU share while the keys come, and how long after the last key the frame is empty.
+# 2. One burst whose frame is read over and over: the keys whose lettering reached the screen
+#    before the next key, and the latency from the key going down to its lettering on the screen.
+# 3. A typing soak of SOAK_SECONDS (60) at 10 keys a second: a key on the screen in every 1-s
+#    reading; the program's CPU share; its resident memory before, at the last key and once the
+#    capsule has gone.
+# Each figure of several runs is given as the median and the spread (lowest-highest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-rate=${2:-20}
-seconds=${3:-10}
-hold=${4:-25}
+runs=${2:-3}
+soak=${3:-60}
 
-. "$root/bench/session.sh" "$build" "$rate" "$seconds" "$hold"
+. "$root/bench/session.sh" "$build" "$runs" "$soak"
 
+screen=$build/tests/x11/x11_key_screen
+[ -x "$screen" ] || { echo "build the x11_key_screen target first"; exit 1; }
 home=$(mktemp -d)
 pid=""
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"; }
+term=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$term" ] && kill "$term" 2>/dev/null
+  rm -rf "$home"
+}
 trap cleanup EXIT
 mkdir -p "$home/config/brixol" "$home/run"
 chmod 700 "$home/run"
 echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true, "keys": true, "keysAll": true}' \
   >"$home/config/brixol/brixol.json"
-# A window of another program has the focus, as when presenting.
 xev -geometry 300x300+100+100 >/dev/null 2>&1 &
 term=$!
 HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-  QT_LOGGING_RULES="brixol.keys.frames.debug=true" "$build/src/brixol" 2>"$home/log" &
+  QT_LOGGING_RULES="brixol.keys.info=true" "$build/src/brixol" 2>"$home/log" &
 pid=$!
-sleep 3
+for _ in $(seq 150); do grep -q "key monitor installed" "$home/log" && break; sleep 0.1; done
 win=$(xdotool search --name '^Event Tester$' | head -n1 || true)
 [ -n "$win" ] && xdotool windowactivate "$win" >/dev/null 2>&1 || true
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
 xdotool mousemove 960 540
-sleep 1
+read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+frame=("$((width / 2 - 450))" "$((height - 70 - 160))" 900 160)
+
+# The readings of one run: how many showed a key, how many differed from the one before.
+shown_keys() {
+  awk '$1 == "shot" { n++; if ($4 >= 1500 && $8 >= 20) k++; if (n > 1 && $10 != last) d++; last = $10 }
+       END { printf "%d of %d readings showed a key, %d of %d differed from the one before", k, n, d, n - 1 }' "$1"
+}
+field() { awk -v f="$2" '$1 == f { print $2 }' "$1"; }
+# Median and spread of the numbers on standard input.
+summary() { sort -g | awk '{ v[++n] = $1 } END { if (n) printf "median %s (%s-%s, %d runs)", v[int((n + 1) / 2)], v[1], v[n], n }'; }
+
+: >"$home/cpu"
+: >"$home/empty"
+for run in $(seq "$runs"); do
+  "$screen" "${frame[@]}" 20 10 --pid "$pid" >"$home/run$run"
+  field "$home/run$run" cpu >>"$home/cpu"
+  field "$home/run$run" empty >>"$home/empty"
+  echo "burst $run: $(shown_keys "$home/run$run"), CPU $(field "$home/run$run" cpu) %, empty $(field "$home/run$run" empty) s after the last key"
+done
+echo "burst, 20 keys a second for 10 s: CPU $(summary <"$home/cpu") % of a core; frame empty after the last key: $(summary <"$home/empty") s"
+
+"$screen" "${frame[@]}" 20 10 --watch >"$home/watch"
+drawn=$(grep -c ' drawn ' "$home/watch" || true)
+judged=$(grep -c '^key ' "$home/watch" || true)
+late=$(grep -c ' late ' "$home/watch" || true)
+echo "on the screen before the next key: $drawn of $judged keys after the capsule's first second ($late later)"
+echo "key-to-screen latency: $(awk '$3 == "drawn" { print $4 }' "$home/watch" | sort -g |
+  awk '{ v[++n] = $1 } END { if (n) printf "median %.1f ms, 95th percentile %.1f ms, worst %.1f ms", v[int((n + 1) / 2)], v[int((n * 95 + 99) / 100)], v[n] }')"
 
 rss0=$(rss "$pid")
-p0=$(ticks "$pid")
-"$build/bench/key_burst" "$rate" "$seconds" "$hold" >"$home/presses"
-p1=$(ticks "$pid")
-rss1=$(rss "$pid")
-sleep 5 # the capsule fades 1.8 s after the last key and leaves
+"$screen" "${frame[@]}" 10 "$soak" --pid "$pid" >"$home/soak"
+rss1=$(field "$home/soak" rss)
 rss2=$(rss "$pid")
-# The same burst again: what the first one left behind that a second one adds to is kept for
-# good; what it does not add to is the caches of the glyphs and pictures the first one drew.
-"$build/bench/key_burst" "$rate" "$seconds" "$hold" >/dev/null
-sleep 5
-rss3=$(rss "$pid")
+echo "soak, 10 keys a second for $soak s: $(shown_keys "$home/soak"), CPU $(field "$home/soak" cpu) % of a core"
+echo "resident memory: before $rss0 MiB, at the last key $rss1 MiB, once the capsule had gone $rss2 MiB"
 kill "$term" 2>/dev/null || true
-
-grep -o 'frame [0-9]* [0-9]*' "$home/log" >"$home/frames" || true
-# A key is drawn when a frame shows exactly it; its latency runs to the first frame showing it or
-# a later key.
-awk 'FNR == NR { sent[$2] = $3; keys = $2; next }
-  { frame[++n] = $2; at[n] = $3 }
-  END {
-    j = 1
-    for (i = 1; i <= keys; i++) {
-      while (j <= n && frame[j] < i) j++
-      if (j > n) break
-      printf "%s %.2f\n", (frame[j] == i ? "drawn" : "skipped"), (at[j] - sent[i]) / 1e6
-    }
-  }' "$home/presses" "$home/frames" >"$home/latency"
-typed=$(wc -l <"$home/presses")
-drawn=$(grep -c '^drawn' "$home/latency" || true)
-sort -n -k2 "$home/latency" | awk '{ print $2 }' >"$home/sorted"
-m=$(wc -l <"$home/sorted")
-pick() { [ "$m" -gt 0 ] && sed -n "$1p" "$home/sorted" || echo "-"; }
-echo "keys typed $typed, drawn $drawn"
-awk -v p=$((p1 - p0)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "program CPU during the burst %.1f %% of a core\n", 100 * p / hz / s }'
-echo "key-to-frame latency: median $(pick $(((m + 1) / 2))) ms, 95th percentile $(pick $(((m * 95 + 99) / 100))) ms, worst $(pick "$m") ms"
-echo "resident memory: before $rss0 MiB, right after the burst $rss1 MiB, 5 s later $rss2 MiB, 5 s after a second burst $rss3 MiB"

@@ -18,10 +18,6 @@ public:
     bool isVisible() const override { return FloatingPanel::isVisible(); }
     void setAlpha(double alpha) override { setOpacity(alpha); }
     double alpha() const override { return opacity(); }
-
-private:
-    std::uint64_t shown_ = 0;  // combinations (and repeats) the model has shown
-    std::uint64_t framed_ = 0; // the newest of them a frame has drawn
 };
 
 } // namespace brixol
