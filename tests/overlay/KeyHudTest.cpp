@@ -6,6 +6,7 @@
 #include "settings/Motion.h"
 #include "ui/ViewEngine.h"
 
+#include <QAnimationDriver>
 #include <QQuickItem>
 #include <QTest>
 
@@ -296,6 +297,103 @@ TEST_F(KeyHud, ShortNamesUseTheRoundedFaceLongNamesTheHeadingFace)
     EXPECT_GE(caps.at("F1")->height(), 42);
     const double f1Text = caps.at("F1")->findChild<QQuickItem*>("capText")->implicitWidth();
     EXPECT_EQ(caps.at("F1")->width(), std::max(42.0, f1Text + 20)) << "side insets for longer names";
+}
+
+namespace {
+
+// The view's animations on the test's clock: they move on only when the test steps them, in
+// frames of 1/60 s.
+class SteppedAnimations : public QAnimationDriver {
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    qint64 elapsed() const override { return ms_; }
+    void step(qint64 ms)
+    {
+        for (qint64 left = ms; left > 0; left -= 16) {
+            ms_ += std::min<qint64>(16, left);
+            advance();
+        }
+    }
+
+private:
+    qint64 ms_ = 0;
+};
+
+} // namespace
+
+// The controller and its capsule together, the keys and the animations on one clock: typing on
+// and on, the capsule the audience sees shows the newest key, whole and at rest, at every second,
+// and is gone once 1.8 s have passed after the last key and the fade has run.
+TEST_F(KeyHud, TypingOnAndOnShowsTheNewestKeyEverySecond)
+{
+    SteppedAnimations animations;
+    s.setEnabled(true);
+    s.setKeysAll(true);
+    KeyHudPanel* shown = nullptr;
+    Keystrokes keys{fake.platform, s, [&](KeyModel& m) {
+                        auto made = std::make_unique<KeyHudPanel>(*fake.platform.windows, &engine, m);
+                        shown = made.get();
+                        return made;
+                    }};
+    keys.setActive(true);
+    ASSERT_TRUE(shown);
+    const auto pass = [&](double seconds) {
+        const int frames = int(std::lround(seconds * 1000));
+        fake.scheduler->advance(seconds);
+        animations.step(frames);
+        QCoreApplication::processEvents();
+    };
+    const auto capsuleOf = [](KeyHudPanel& p) -> QQuickItem* {
+        for (QQuickItem* item : p.rootObject()->findChild<QQuickItem*>("stage")->childItems())
+            if (item->property("shown").toBool())
+                return item;
+        return nullptr;
+    };
+
+    // Each letter as a capsule of its own shows it once it has come in.
+    const std::uint8_t letters[] = {24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40};
+    std::map<std::uint8_t, QImage> alone;
+    for (const std::uint8_t code : letters) {
+        KeyModel m;
+        KeyHudPanel p{*fake.platform.windows, &engine, m};
+        p.orderFront();
+        m.setCombo(Combo{{Keystrokes::names().at(code)}, std::nullopt, 1});
+        // Until it is at rest, drawn as it is: the animation timer starts on a later turn of the event
+        // loop.
+        const auto atRest = [&] { return capsuleOf(p) && !picture(capsuleOf(p))->isVisible(); };
+        for (int frame = 0; frame < 600 && !atRest(); ++frame) {
+            QCoreApplication::processEvents();
+            animations.step(16);
+        }
+        ASSERT_TRUE(atRest());
+        alone[code] = p.grabWindow().convertToFormat(QImage::Format_ARGB32);
+    }
+
+    const int rate = 20;
+    for (int i = 0; i < 10 * rate; ++i) {
+        const std::uint8_t code = letters[std::size_t(i) % std::size(letters)];
+        fake.keyMonitor->hold(code);
+        pass(0.025);
+        fake.keyMonitor->release(code);
+        if (i % rate == rate - 1) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->alpha(), 1.0);
+            QQuickItem* capsule = capsuleOf(*shown);
+            ASSERT_TRUE(capsule);
+            EXPECT_FALSE(picture(capsule)->isVisible()) << "at rest, not on its way in";
+            const QImage seen = shown->grabWindow().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(seen, alone[code]);
+        }
+        pass(1.0 / rate - 0.025);
+    }
+    pass(Keystrokes::hideDelay - 1.0 / rate - 0.01);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->alpha(), 1.0);
+    pass(0.01 + Keystrokes::fadeDuration + 0.01);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(keys.model.present());
 }
 
 TEST(KeyHudPanel, ClickThroughAboveTheOverlaysAndPlacedInXPixels)
