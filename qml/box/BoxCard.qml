@@ -39,7 +39,10 @@ Item {
         // Hidden under a thumbnail, which comes with the same rounded corners.
         color: thumbImage.visible ? "transparent" : Ink.chip
 
+        // Up to five lines of 12 points between the badges and the bottom edge: the Arabic face's
+        // own line height would leave room for two.
         Text {
+            objectName: "cardText"
             visible: card.kind === "text"
             anchors.fill: parent
             anchors.leftMargin: 11
@@ -52,6 +55,8 @@ Item {
             color: Ink.text
             wrapMode: Text.Wrap
             maximumLineCount: 5
+            lineHeightMode: Text.FixedHeight
+            lineHeight: height / maximumLineCount
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop

@@ -10,6 +10,7 @@ RowBase {
     signal clicked
 
     active: mouse.containsMouse && available
+    spring: Motion.quick
     opacity: available ? 1 : 0.4
     trailing: Image {
         objectName: "chevron"

@@ -20,7 +20,7 @@ Column {
     }
     Divider { width: page.width }
     Gap { height: 14 }
-    ValueLabel { width: page.width; title: page.t.keep; value: page.t.keepPinned }
+    ValueLabel { objectName: "keepLabel"; width: page.width; title: page.t.keep; value: page.t.keepPinned }
     Gap { height: 6 }
     Row {
         objectName: "keepPills"

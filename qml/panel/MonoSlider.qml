@@ -70,13 +70,13 @@ Item {
     MouseArea {
         anchors.fill: parent
         preventStealing: true
+        // Only the press's own value springs; the spring then runs its course, and a value changed
+        // elsewhere afterwards is drawn at once.
         onPressed: (mouse) => {
             slider.springing = true
             slider.moved(Kit.valueAt(mouse.x, slider.width, slider.from, slider.to))
-        }
-        onPositionChanged: (mouse) => {
             slider.springing = false
-            slider.moved(Kit.valueAt(mouse.x, slider.width, slider.from, slider.to))
         }
+        onPositionChanged: (mouse) => slider.moved(Kit.valueAt(mouse.x, slider.width, slider.from, slider.to))
     }
 }

@@ -12,7 +12,12 @@ Item {
     // The popover's own ground, set apart from the cards and the chips in both schemes.
     readonly property color ground: Ink.dyn(0xE4E4E8, 0x121214)
 
-    readonly property real chrome: 16 + head.height + 14 + strip.height + 16
+    // 1 while the program is paused, 0 while it runs, on one spring: the banner fades in or out,
+    // everything below it moves, the card's opacity and the window's height follow.
+    property real paused: Settings.enabled ? 0 : 1
+    Behavior on paused { Spring { } }
+
+    readonly property real chrome: head.y + head.height + 14 + strip.height + 16
     readonly property real pageHeight: Math.max(160, Math.min(470, maxHeight - chrome))
     implicitWidth: 400
     implicitHeight: chrome + pageHeight
@@ -35,38 +40,42 @@ Item {
         border.color: Ink.dyn(0xD2D2D7, 0x2A2A2E)
     }
 
-    Column {
-        id: head
+    Item {
+        objectName: "banner"
         x: 16
         y: 16
         width: root.width - 32
-        spacing: 14
-
-        Item {
-            objectName: "banner"
-            visible: !Settings.enabled
-            width: parent.width
-            height: 32
-            Text {
-                anchors.left: parent.left
-                anchors.leftMargin: 6
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.m.t.paused
-                font: Font_.head(14)
-                color: Ink.text
-                lineHeightMode: Text.FixedHeight
-                lineHeight: Math.ceil(font.pixelSize * 1.25)
-            }
-            Pill {
-                objectName: "resume"
-                anchors.right: parent.right
-                anchors.rightMargin: 6
-                anchors.verticalCenter: parent.verticalCenter
-                title: root.m.t.resume
-                selected: true
-                onClicked: Settings.enabled = true
-            }
+        height: 32
+        visible: root.paused > 0.001
+        opacity: Math.min(1, root.paused)
+        Text {
+            anchors.left: parent.left
+            anchors.leftMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.m.t.paused
+            font: Font_.head(14)
+            color: Ink.text
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(font.pixelSize * 1.25)
         }
+        Pill {
+            objectName: "resume"
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            title: root.m.t.resume
+            selected: true
+            onClicked: Settings.enabled = true
+        }
+    }
+
+    Column {
+        id: head
+        x: 16
+        // Below the banner and its 14-point gap, as far as the banner has come in.
+        y: 16 + (32 + 14) * root.paused
+        width: root.width - 32
+        spacing: 14
 
         Row {
             objectName: "tiles"
@@ -121,8 +130,7 @@ Item {
         width: root.width - 32
         height: strip.height + root.pageHeight
         enabled: Settings.enabled
-        opacity: Settings.enabled ? 1 : 0.45
-        Behavior on opacity { Spring { } }
+        opacity: 1 - 0.55 * root.paused
         // Faded as one picture, not control by control. The picture is opaque (the ground
         // behind the strip and around the card's corners), so nothing of it is left undrawn.
         layer.enabled: opacity < 1

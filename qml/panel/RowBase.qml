@@ -11,6 +11,8 @@ Item {
     property string sub
     property string shortcut
     property bool active: false
+    // The spring that inverts the disc.
+    property var spring: Motion.snappy
     property alias trailing: trailingSlot.data
     property alias glyph: glyph
     readonly property real trailingWidth: trailingSlot.childrenRect.width
@@ -29,7 +31,7 @@ Item {
         radius: 21
         antialiasing: true
         color: row.active ? Ink.text : Ink.chip
-        Behavior on color { ColorAnimation { duration: Motion.snappy.duration; easing: Motion.snappy.easing } }
+        Behavior on color { ColorAnimation { duration: row.spring.duration; easing: row.spring.easing } }
         Image {
             id: glyph
             anchors.centerIn: parent

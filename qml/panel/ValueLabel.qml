@@ -2,7 +2,8 @@ import QtQuick
 import Brixol
 
 // A value row: the title at the leading edge, the value (when there is one) at the trailing
-// edge in the monospaced font; a new value slides in from below as the old one leaves upwards.
+// edge in the monospaced font (digits and Latin; a value in Arabic letters keeps the interface
+// face); a new value slides in from below as the old one leaves upwards.
 Item {
     id: row
     property string title
@@ -29,7 +30,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.value.length > 0
         text: row.value
-        font: Font_.mono(11)
+        font: Font_.value(row.value, 11)
         color: Ink.mute
         transform: Translate { id: shift }
         onTextChanged: roll.restart()

@@ -17,6 +17,7 @@ struct InputSnapshot {
     Point pointer; // global points, y upwards
     bool left = false;
     bool right = false;
+    bool middle = false;        // X button 2; the wheel's buttons 4 and 5 are no held button
     std::uint8_t modifiers = 0; // Modifier bits; Caps Lock, Num Lock and the layout group never show
     std::bitset<256> keys;      // X key codes held down, when asked for
     // Presses of the left and right buttons since the poll began, counted from the devices' own

@@ -104,8 +104,8 @@ inline QString CaptureError::reason() const
     case Kind::displayGone: return "الشاشة المطلوبة لم تعد متصلة.";
     case Kind::noConnection: return "تعذّر الاتصال بخادم العرض X لالتقاط الشاشة.";
     case Kind::noComposite: return "خادم العرض X لا يدعم امتداد Composite اللازم لالتقاط الشاشة.";
-    case Kind::noRender: return "خادم العرض X لا يدعم امتداد XRender اللازم لتكبير الشاشة.";
-    case Kind::noCompositor: return "لا يعمل مدير تركيب للنوافذ (مثل picom)، والتكبير يحتاج إليه.";
+    case Kind::noRender: return "خادم العرض X لا يدعم امتداد XRender اللازم لالتقاط الشاشة.";
+    case Kind::noCompositor: return "لا يعمل مدير تركيب للنوافذ (مثل picom)، والتقاط الشاشة يحتاج إليه.";
     }
     return {};
 }

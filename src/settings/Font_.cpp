@@ -1,6 +1,7 @@
 #include "settings/Font_.h"
 
 #include <QFontDatabase>
+#include <QStringView>
 
 #include <cmath>
 
@@ -46,6 +47,14 @@ QFont Font_::mono(double size)
     f.setWeight(QFont::Medium);
     f.setPixelSize(std::max(1, int(std::lround(size))));
     return f;
+}
+
+QFont Font_::value(const QString& text, double size)
+{
+    for (const char32_t c : QStringView(text).toUcs4())
+        if (QChar::isLetter(c) && QChar::script(c) == QChar::Script_Arabic)
+            return body(size);
+    return mono(size);
 }
 
 QStringList Font_::registerBundled()

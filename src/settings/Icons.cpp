@@ -27,7 +27,8 @@ const std::map<QString, QString>& table()
         {"doc.on.doc.fill", "copy"},
         {"text.viewfinder", "scan-text"},
         {"textformat.size.larger", "a-large-small"},
-        {"command", "command"},
+        // Linux keyboards have no command key: the hub's hint and the keystroke tile show a keyboard.
+        {"command", "brixol/keyboard"},
         {"character.bubble", "message-square-text"},
         {"translate", "languages"},
         // The settings panel.
@@ -69,7 +70,11 @@ const std::map<QString, QString>& table()
 QString Icons::file(const QString& symbol)
 {
     const auto it = table().find(symbol);
-    return it == table().end() ? QString() : ":/icons/lucide/" + it->second + ".svg";
+    if (it == table().end())
+        return {};
+    // Most symbols come from the Lucide set; a name with a folder is one of our own drawings.
+    const QString name = it->second.contains('/') ? it->second : "lucide/" + it->second;
+    return ":/icons/" + name + ".svg";
 }
 
 QStringList Icons::symbols()

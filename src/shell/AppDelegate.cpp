@@ -112,7 +112,7 @@ void AppDelegate::subscribe()
     if (magnifier)
         magnifier->setOnError([this](const CaptureError& error) {
             qCWarning(lcShell, "Brixol zoom error: %s", qUtf8Printable(error.describe()));
-            askCapturePermission(error.reason());
+            askCapturePermission(CaptureUse::zoom, error.reason());
         });
     bag.push_back(
         observe(s.keysStream(), Delivery::CurrentAndLater, sched, this, [this](bool on) { askTrustIfNeeded(on); }));
@@ -147,6 +147,9 @@ void AppDelegate::rebuildForScreens()
         magnifier->stop();
     inkBeforeScreenRebuild();
     buildOverlays();
+    // An open popover was placed for the screens there were (perhaps none at all).
+    if (panelShown())
+        placePopover();
 }
 
 void AppDelegate::buildOverlays()

@@ -81,8 +81,18 @@ public:
 
     void watchMeetings();
     void refreshMeeting();
+    // What could not capture the screen: the zoom's stream, or the picture of a region whose
+    // text was to be read.
+    enum class CaptureUse { zoom, textRecognition };
     // The zoom or a region screenshot could not capture the screen; `reason` says why.
-    void askCapturePermission(const QString& reason = {});
+    void askCapturePermission(CaptureUse use, const QString& reason = {});
+    struct CaptureAlert {
+        QString title;
+        QString body;
+    };
+    // What the alert says about a failed capture: what failed, why, and what Brixol does with the
+    // screen.
+    static CaptureAlert captureAlert(CaptureUse use, const QString& reason);
 
     void tick();
     void presentZoom(const OverlayPair* zooming);

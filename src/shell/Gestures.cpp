@@ -112,7 +112,8 @@ Gestures::Fired Gestures::step(const Input& in, const ReadKeys& readKeys)
 
 void AppDelegate::runGestures(double now, const InputSnapshot& input)
 {
-    const Gestures::Input in{now, input.modifiers, input.left || input.right, s.boxOn(), s.enabled() && s.layoutFix()};
+    const Gestures::Input in{now, input.modifiers, input.left || input.right || input.middle, s.boxOn(),
+                             s.enabled() && s.layoutFix()};
     const Gestures::Fired fired = gestures.step(in, [this] {
         const InputPoll::ModifierKeys codes = platform.input->modifierKeys();
         return Gestures::Keys{platform.input->keyMap(), codes.shift, codes.control};

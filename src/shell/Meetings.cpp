@@ -50,7 +50,20 @@ void AppDelegate::refreshMeeting()
     s.setMeetingApp(matches.isEmpty() ? std::nullopt : std::optional<QString>(matches.first()));
 }
 
-void AppDelegate::askCapturePermission(const QString& reason)
+AppDelegate::CaptureAlert AppDelegate::captureAlert(CaptureUse use, const QString& reason)
+{
+    const QString why = reason.isEmpty() ? QString("تعذّر التقاط الشاشة لسبب غير معروف.") : reason;
+    switch (use) {
+    case CaptureUse::zoom:
+        return {"تعذّر تكبير الشاشة", why + "\n\n" + "بريكسول لا يسجّل ولا يحفظ أي شيء؛ يكبّر ما تراه على الشاشة فقط."};
+    case CaptureUse::textRecognition:
+        return {"تعذّر التقاط المنطقة لقراءة نصها",
+                why + "\n\n" + "بريكسول لا يسجّل ولا يحفظ أي شيء؛ يقرأ نص المنطقة التي تحدّدها فقط."};
+    }
+    return {};
+}
+
+void AppDelegate::askCapturePermission(CaptureUse use, const QString& reason)
 {
     const bool zoomWasOn = s.zoomOn();
     s.setZoomOn(false);
@@ -67,11 +80,10 @@ void AppDelegate::askCapturePermission(const QString& reason)
         s.setZoomOn(zoomWasOn);
         return;
     }
-    // There is no settings page that grants capture on Linux: the alert says what failed instead,
-    // and offers no button to open one.
-    const QString why = reason.isEmpty() ? QString("لا يمكن التقاط الشاشة.") : reason;
-    platform.alerts->run("التكبير يحتاج إذن تسجيل الشاشة",
-                         why + "\n\n" + "بريكسول لا يسجّل ولا يحفظ أي شيء؛ يكبّر ما تراه على الشاشة فقط.", {"لاحقاً"});
+    // There is no permission to grant on Linux: the alert says what failed and why, and offers
+    // no settings page to open.
+    const CaptureAlert alert = captureAlert(use, reason);
+    platform.alerts->run(alert.title, alert.body, {"لاحقاً"});
 }
 
 } // namespace brixol

@@ -1,7 +1,5 @@
 #include "text/NoticeModel.h"
 
-#include <QStringView>
-
 namespace brixol {
 
 namespace notices {
@@ -45,19 +43,6 @@ void NoticeModel::setNotice(std::optional<Notice> notice)
         return;
     notice_ = std::move(notice);
     emit noticeChanged();
-}
-
-QString NoticeModel::rightToLeft(const QString& text)
-{
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        switch (QChar::direction(c)) {
-        case QChar::DirL: return QChar(0x200F) + text;
-        case QChar::DirR:
-        case QChar::DirAL: return text;
-        default: break;
-        }
-    }
-    return text;
 }
 
 } // namespace brixol

@@ -52,15 +52,11 @@ public:
 
     bool present() const { return notice_.has_value(); }
     QString icon() const { return notice_ ? notice_->icon : QString(); }
-    // Laid out right to left whatever the script (see rightToLeft).
-    QString title() const { return notice_ ? rightToLeft(notice_->title) : QString(); }
-    QString sub() const { return notice_ ? rightToLeft(notice_->sub) : QString(); }
+    // As given: a Latin text keeps its own (left-to-right) paragraph direction; the view aligns
+    // every line to the right edge of the capsule.
+    QString title() const { return notice_ ? notice_->title : QString(); }
+    QString sub() const { return notice_ ? notice_->sub : QString(); }
     QString idString() const { return notice_ ? notice_->id.toString(QUuid::WithoutBraces) : QString(); }
-
-    // A text whose first strong letter is left-to-right (Latin) gets a leading right-to-left
-    // mark, or the text engine would lay its paragraph out left to right in a right-to-left
-    // capsule.
-    static QString rightToLeft(const QString& text);
 
 signals:
     void noticeChanged();

@@ -85,7 +85,7 @@ void TextRecognition::readRegion(const Rect& rect, const ScreenInfo& screen)
         if (error || image.isNull()) {
             const CaptureError e = error.value_or(CaptureError{CaptureError::Kind::noConnection, "empty picture"});
             qCWarning(lcRecognition) << "the region could not be captured:" << e.describe();
-            shell_.askCapturePermission(e.reason());
+            shell_.askCapturePermission(AppDelegate::CaptureUse::textRecognition, e.reason());
             return;
         }
         recognize(image, [this](Recognition result) { finish(result, false); });

@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <functional>
+
 using namespace brixol;
 
 namespace {
@@ -96,4 +98,43 @@ TEST_F(BoxView, TabIsTheControllersNotTheFocusChainsAndTheEmptyStateFollowsTheTa
     QQuickItem* focus = panel->activeFocusItem();
     EXPECT_TRUE(!focus || focus == panel->contentItem() || focus == panel->rootObject())
         << "no control took the keyboard";
+}
+
+TEST_F(BoxView, ATextCardShowsUpToFiveLines)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int lines;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"a long Arabic text", QString("نص عربي طويل يملأ البطاقة ").repeated(20), 5, true},
+        {"a long English text", QString("A long English text that fills the card ").repeated(20), 5, true},
+        {"three short lines", "واحد\nاثنان\nثلاثة", 3, false},
+    };
+    // The card showing `text` (a card that is leaving may still be in the tree).
+    std::function<QQuickItem*(QQuickItem*, const QString&)> cardWith = [&](QQuickItem* in, const QString& text) {
+        for (QQuickItem* child : in->childItems()) {
+            if (child->objectName() == "cardText" && child->property("text").toString() == text)
+                return child;
+            if (QQuickItem* found = cardWith(child, text))
+                return found;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    BoxStore& s = make();
+    BoxController& controller = build();
+    controller.show();
+    fp.scheduler->runPending();
+    for (const Case& c : cases) {
+        s.clearAll();
+        s.addText(c.text);
+        QQuickItem* card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return (card = cardWith(panel->rootObject(), c.text)) && card->isVisible();
+        })) << c.name;
+        EXPECT_EQ(card->property("lineCount").toInt(), c.lines) << c.name;
+        EXPECT_EQ(card->property("truncated").toBool(), c.truncated) << c.name;
+    }
 }

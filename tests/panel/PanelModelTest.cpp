@@ -290,7 +290,7 @@ TEST(PanelTexts, EveryTextByteForByte)
         {"ocrTitle", "نسخ النص من الشاشة"},
         {"ocrSub", "حدّد منطقة فيُنسخ ما فيها من نص"},
         {"selTitle", "لون تحديد النص"},
-        {"selSub", "يتغير في كل التطبيقات · "},
+        {"selSub", "يتغير في برامج GTK التي تُفتح بعده · "},
         {"previewLead", "هكذا يبدو "},
         {"previewText", "النص حين تحدده"},
         {"boxTitle", "الصندوق"},

@@ -1,5 +1,6 @@
 #include "panel/PanelModel.h"
 #include "platform/fake/Fakes.h"
+#include "settings/Font_.h"
 #include "settings/Ink.h"
 #include "support/QuickFind.h"
 #include "ui/Panels.h"
@@ -9,6 +10,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 using namespace brixol;
 
@@ -96,6 +102,33 @@ TEST_F(PanelViewTest, ChipsSwatchesAndSlidersWriteTheStore)
     EXPECT_EQ(item("value", onPage(0, "sizeLabel"))->property("text").toString(), QString::fromUtf8("120٪"));
 }
 
+TEST_F(PanelViewTest, ValueLabelsUseTheMonospacedFaceForDigitsOnly)
+{
+    show();
+    const QFont digits = item("value", onPage(0, "sizeLabel"))->property("font").value<QFont>();
+    EXPECT_EQ(digits.family(), Font_::mono(11).family());
+    click(item("tab-2"));
+    const QFont words = item("value", onPage(2, "keepLabel"))->property("font").value<QFont>();
+    EXPECT_EQ(words.family(), Font_::body(11).family()) << "Arabic words are not spelled out at a fixed width";
+}
+
+TEST_F(PanelViewTest, OnlyAPressSpringsTheSliderNotALaterChangeFromElsewhere)
+{
+    show();
+    QQuickItem* slider = onPage(0, "sizeSlider");
+    QQuickItem* knob = item("knob", slider);
+    const double track = slider->width() - 18;
+    click(slider); // a still press and its release
+    EXPECT_NEAR(s.size(), 1.2, 1e-9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(knob->x() - track * 0.5) < 0.5; }))
+        << "the press springs the knob to the pressed point";
+
+    s.setSize(0.6); // by a hand, another program, the store
+    EXPECT_NEAR(knob->x(), 0, 0.5) << "drawn at once";
+    s.setSize(1.8);
+    EXPECT_NEAR(knob->x(), track, 0.5);
+}
+
 TEST_F(PanelViewTest, SpotlightBlockAppearsWithItsFeature)
 {
     show();
@@ -128,6 +161,39 @@ TEST_F(PanelViewTest, PausedCardIsFaintAndInertWhileTilesStillWork)
     EXPECT_NEAR(item("folder")->opacity(), 1, 1e-6);
     click(item("tab-2"));
     EXPECT_EQ(m->tab(), 2);
+}
+
+// Pausing and resuming move the banner, the tiles, the card and the window's height together on
+// one spring, frame by frame; nothing jumps.
+TEST_F(PanelViewTest, PausingAndResumingAnimateBannerCardAndHeightTogether)
+{
+    show();
+    const double running = root()->implicitHeight();
+    const double paused = running + 32 + 14;
+    struct Frame {
+        double height, banner, card;
+    };
+    std::vector<Frame> frames;
+    QObject::connect(root(), &QQuickItem::implicitHeightChanged, root(), [&] {
+        frames.push_back({root()->implicitHeight(), item("banner")->opacity(), item("folder")->opacity()});
+    });
+    for (const auto& [enabled, from, to] : {std::tuple{false, running, paused}, std::tuple{true, paused, running}}) {
+        frames.clear();
+        s.setEnabled(enabled);
+        EXPECT_NEAR(root()->implicitHeight(), from, 0.5) << "the height does not jump";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(root()->implicitHeight() - to) < 0.01; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item("banner")->isVisible() != enabled; }));
+        EXPECT_NEAR(item("folder")->opacity(), enabled ? 1 : 0.45, 1e-6);
+
+        // Halfway in height, the banner is half faded and the card half faint.
+        const auto mid =
+            std::ranges::find_if(frames, [&](const Frame& f) { return std::abs(f.height - (from + to) / 2) < 16; });
+        ASSERT_NE(mid, frames.end()) << "a frame halfway, of " << frames.size();
+        EXPECT_GT(mid->banner, 0.1) << enabled;
+        EXPECT_LT(mid->banner, 0.9) << enabled;
+        EXPECT_GT(mid->card, 0.5) << enabled;
+        EXPECT_LT(mid->card, 0.95) << enabled;
+    }
 }
 
 TEST_F(PanelViewTest, AnUnknownFirstTabShowsTheGeneralPageWithNoTitleMarked)

@@ -276,11 +276,26 @@ TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds)
 
 TEST(X11Session, NamesWhatIsMissing)
 {
-    QProcessEnvironment wayland;
-    wayland.insert("XDG_SESSION_TYPE", "wayland");
-    wayland.insert("WAYLAND_DISPLAY", "wayland-0");
-    wayland.insert("DISPLAY", ":0");
-    EXPECT_TRUE(X11Session(wayland).problem().contains("Wayland"));
+    struct Case {
+        const char* name;
+        QStringList env; // NAME=value
+        bool wayland;
+    };
+    const Case cases[] = {
+        {"a Wayland session", {"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, true},
+        {"XWayland without a session type", {"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, true},
+        {"Wayland alone", {"WAYLAND_DISPLAY=wayland-0"}, true},
+        {"an X11 session that also names a Wayland display",
+         {"XDG_SESSION_TYPE=x11", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:4711"},
+         false},
+        {"an empty Wayland display", {"WAYLAND_DISPLAY=", "DISPLAY=:4711"}, false},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env;
+        for (const QString& pair : c.env)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        EXPECT_EQ(X11Session(env).problem().contains("Wayland"), c.wayland) << c.name;
+    }
 
     QProcessEnvironment none;
     EXPECT_TRUE(X11Session(none).problem().contains("DISPLAY"));

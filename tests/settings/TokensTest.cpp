@@ -108,6 +108,23 @@ TEST(Tokens, BundledFacesResolveToTheirOwnWeights)
     }
 }
 
+TEST(Tokens, ValueTextsAreMonospacedUnlessTheyHoldArabicLetters)
+{
+    struct Case {
+        QString text;
+        bool mono;
+    };
+    const Case cases[] = {
+        {"120٪", true}, // the Arabic percent sign is no letter
+        {"\u200E×1.5", true}, {"240", true}, {"Esc", true}, {"", true}, {"المثبّت يبقى دائماً", false},
+        {"3 ساعات", false},
+    };
+    for (const Case& c : cases) {
+        const QFont f = Font_::value(c.text, 11);
+        EXPECT_EQ(f, c.mono ? Font_::mono(11) : Font_::body(11)) << c.text.toStdString();
+    }
+}
+
 TEST(Motion, EachCurveLastsItsSpringsSettleTimeAndFollowsItsStepResponse)
 {
     struct Case {

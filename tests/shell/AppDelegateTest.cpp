@@ -306,7 +306,7 @@ TEST_F(Launch, CaptureFailureFirstRequestsThenAlerts)
     s->setZoomOn(true);
     delegate->showPanel();
     calls.clear();
-    delegate->askCapturePermission("no compositing manager");
+    delegate->askCapturePermission(AppDelegate::CaptureUse::zoom, "no compositing manager");
     EXPECT_EQ(what(), (std::vector<QString>{"stopMagnifier", "hidePanel"}));
     EXPECT_EQ(d.values["askedCapture"], true);
     EXPECT_TRUE(s->zoomOn());
@@ -315,7 +315,7 @@ TEST_F(Launch, CaptureFailureFirstRequestsThenAlerts)
     // A first failure of a region screenshot must not switch the zoom on.
     d.values.remove("askedCapture");
     s->setZoomOn(false);
-    delegate->askCapturePermission();
+    delegate->askCapturePermission(AppDelegate::CaptureUse::textRecognition);
     EXPECT_FALSE(s->zoomOn());
 
     // A failing zoom stream goes the same way, with its own reason.
@@ -328,13 +328,35 @@ TEST_F(Launch, CaptureFailureFirstRequestsThenAlerts)
     EXPECT_EQ(fake.alerts->shown[0].informative.split("\n\n").first(), noCompositor.reason());
     fake.alerts->shown.clear();
 
-    // Later failures: the alert, with the failure's reason, and the zoom stays off.
-    s->setZoomOn(true);
-    delegate->askCapturePermission("Composite extension missing");
-    EXPECT_FALSE(s->zoomOn());
-    ASSERT_EQ(fake.alerts->shown.size(), 1u);
-    EXPECT_EQ(fake.alerts->shown[0].message, "التكبير يحتاج إذن تسجيل الشاشة");
-    EXPECT_EQ(fake.alerts->shown[0].informative,
-              "Composite extension missing\n\nبريكسول لا يسجّل ولا يحفظ أي شيء؛ يكبّر ما تراه على الشاشة فقط.");
-    EXPECT_EQ(fake.alerts->shown[0].buttons, QStringList{"لاحقاً"});
+    // Later failures: the alert, with the failure's reason, and the zoom stays off. Each use says
+    // what failed in its own words; none speaks of a permission, which X11 does not have.
+    struct Case {
+        AppDelegate::CaptureUse use;
+        QString reason;
+        QString title;
+        QString body;
+    };
+    const QString zoomTail = "بريكسول لا يسجّل ولا يحفظ أي شيء؛ يكبّر ما تراه على الشاشة فقط.";
+    const QString textTail = "بريكسول لا يسجّل ولا يحفظ أي شيء؛ يقرأ نص المنطقة التي تحدّدها فقط.";
+    const Case cases[] = {
+        {AppDelegate::CaptureUse::zoom, "Composite extension missing", "تعذّر تكبير الشاشة",
+         "Composite extension missing\n\n" + zoomTail},
+        {AppDelegate::CaptureUse::textRecognition, noCompositor.reason(), "تعذّر التقاط المنطقة لقراءة نصها",
+         noCompositor.reason() + "\n\n" + textTail},
+        {AppDelegate::CaptureUse::textRecognition,
+         {},
+         "تعذّر التقاط المنطقة لقراءة نصها",
+         "تعذّر التقاط الشاشة لسبب غير معروف.\n\n" + textTail},
+    };
+    for (const Case& c : cases) {
+        fake.alerts->shown.clear();
+        s->setZoomOn(true);
+        delegate->askCapturePermission(c.use, c.reason);
+        EXPECT_FALSE(s->zoomOn());
+        ASSERT_EQ(fake.alerts->shown.size(), 1u);
+        EXPECT_EQ(fake.alerts->shown[0].message, c.title);
+        EXPECT_FALSE(c.title.contains("إذن"));
+        EXPECT_EQ(fake.alerts->shown[0].informative, c.body);
+        EXPECT_EQ(fake.alerts->shown[0].buttons, QStringList{"لاحقاً"});
+    }
 }

@@ -115,6 +115,25 @@ TEST_F(Shell, TheTrayOpensThePopoverUnderItsIconWithTheLoginStateReadAgain)
     EXPECT_FALSE(delegate->panelShown());
 }
 
+TEST_F(Shell, AnOpenPopoverIsPlacedAgainWhenTheScreensChange)
+{
+    const QList<ScreenInfo> screens = fake.screens->list;
+    fake.screens->list = {}; // between two monitors, say
+    pointAt({300, 300});
+    delegate->showPanel();
+    ASSERT_TRUE(delegate->panelShown());
+
+    fake.screens->list = screens;
+    fake.screens->change();
+    fake.scheduler->runPending();
+    const Rect frame = delegate->popover->frame();
+    const Rect expected = AppDelegate::popoverFrame({frame.width, frame.height}, std::nullopt, screens, {300, 300});
+    EXPECT_EQ(frame.x, expected.x);
+    EXPECT_EQ(frame.y, expected.y);
+    EXPECT_GE(frame.y, 0);
+    EXPECT_LE(frame.maxY(), 1056) << "inside the visible area of the screen that came back";
+}
+
 TEST_F(Shell, APressOutsideClosesThePopoverAndTheClicksActivationDoesNotReopenIt)
 {
     trayAtTopRight();

@@ -266,3 +266,45 @@ TEST(Gestures, TheTickReadsTheKeyMapOnlyWhileAHoldNeedsItAndCallsTheHooks)
     EXPECT_EQ(called, "HB");
     EXPECT_EQ(delegate.gestures.lastOptTap, 0) << "the long hold is no tap";
 }
+
+TEST(Gestures, AnyMouseButtonHeldStopsEveryGestureOfTheTick)
+{
+    struct Case {
+        const char* name;
+        bool InputSnapshot::*button; // held throughout; none for the control run
+        std::string fired;
+    };
+    const Case cases[] = {{"no button", nullptr, "HBF"},
+                          {"left", &InputSnapshot::left, ""},
+                          {"right", &InputSnapshot::right, ""},
+                          {"middle", &InputSnapshot::middle, ""}};
+    for (const auto& [name, button, fired] : cases) {
+        FakePlatform fake;
+        Settings s{*fake.defaults, *fake.loginItem};
+        std::string called;
+        AppDelegate::Tools tools;
+        tools.toggleBox = [&] { called += 'B'; };
+        tools.fixLayout = [&] { called += 'F'; };
+        tools.toggleHub = [&] { called += 'H'; };
+        AppDelegate delegate{fake.platform, s, tools};
+        auto hold = [&](std::uint8_t modifier, int key, int ticks) {
+            fake.input->state.modifiers = modifier;
+            fake.input->state.keys.reset().set(std::size_t(key));
+            for (int i = 0; i < ticks; ++i) {
+                fake.clock->t += 1.0 / 120;
+                delegate.tick();
+            }
+            fake.input->state.modifiers = none;
+            fake.input->state.keys.reset();
+            fake.clock->t += 1.0 / 120;
+            delegate.tick();
+        };
+        if (button)
+            fake.input->state.*button = true;
+        hold(ctrl, ctrlL, 90);   // the hub's hold
+        hold(shift, shiftL, 90); // the box's hold
+        hold(shift, shiftL, 3);  // two taps: the layout correction
+        hold(shift, shiftL, 3);
+        EXPECT_EQ(called, fired) << name;
+    }
+}

@@ -7,8 +7,13 @@
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 using namespace brixol;
 
@@ -95,13 +100,8 @@ TEST_F(Notice, PlacedAtTheBottomCentreOfTheScreenUnderThePointer)
     EXPECT_EQ(tools.notice().notice()->title, "x") << "no screen, no notice";
 }
 
-TEST(NoticeText, LatinFirstTextsGetARightToLeftMark)
+TEST(NoticeText, RecognisedLinesBecomeOneSubtitleLine)
 {
-    EXPECT_EQ(NoticeModel::rightToLeft("Hello, world"), QString(QChar(0x200F)) + "Hello, world");
-    EXPECT_EQ(NoticeModel::rightToLeft("  (42) Hi"), QString(QChar(0x200F)) + "  (42) Hi");
-    EXPECT_EQ(NoticeModel::rightToLeft("نص with Latin"), "نص with Latin");
-    EXPECT_EQ(NoticeModel::rightToLeft("123 !"), "123 !");
-    EXPECT_EQ(NoticeModel::rightToLeft(""), "");
     EXPECT_EQ(notices::textCopied("a\nb\nc").sub, "a b c");
 }
 
@@ -153,7 +153,7 @@ TEST_F(NoticeView, AnEnglishSubtitleSitsRightAndNoSubtitleShowsTheTitleAlone)
     showAndSettle("نُسخ النص", "Hello world");
     QQuickItem* sub = part("subtitle");
     QQuickItem* title = part("title");
-    EXPECT_TRUE(sub->property("text").toString().startsWith(QChar(0x200F)));
+    EXPECT_EQ(sub->property("text").toString(), "Hello world") << "shown as given";
     // Both texts end at the same right edge, beside the symbol.
     EXPECT_NEAR(inPanel(sub).right(), inPanel(title).right(), 0.5);
     const double textRight = inPanel(sub).left() + sub->property("contentWidth").toDouble();
@@ -162,6 +162,63 @@ TEST_F(NoticeView, AnEnglishSubtitleSitsRightAndNoSubtitleShowsTheTitleAlone)
     showAndSettle("حدّد نصاً أولاً", "");
     EXPECT_FALSE(part("subtitle")->isVisible());
     EXPECT_NEAR(inPanel(part("title")).center().y(), inPanel(capsule()).center().y(), 1.5);
+}
+
+// A Latin line keeps its left-to-right order inside the right-to-left capsule: its full stop is
+// drawn at its right end (a small dot low on the line), against the right edge of the text.
+TEST_F(NoticeView, LatinLinesKeepTheirOrderAndSitAtTheRightEdge)
+{
+    struct Case {
+        const char* name;
+        QString title;
+        QString sub;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"an English title", "Second line.", "", "title"},
+        {"an English subtitle under an Arabic title", "نُسخ النص", "Second line with more words here.", "subtitle"},
+    };
+    for (const Case& c : cases) {
+        showAndSettle(c.title, c.sub);
+        QQuickItem* text = part(c.part);
+        ASSERT_TRUE(text) << c.name;
+        const QImage shot = tools.noticePanel()->grabWindow();
+        const double dpr = shot.devicePixelRatio();
+        const QRect box = QRectF(inPanel(text).topLeft() * dpr, inPanel(text).size() * dpr).toAlignedRect();
+        const int ground = qGray(shot.pixel(box.left(), box.top()));
+        auto ink = [&](int x, int y) { return std::abs(qGray(shot.pixel(x, y)) - ground) > 70; };
+
+        // The columns with ink, and their vertical extent.
+        int top = box.bottom(), bottom = box.top();
+        std::vector<int> columns;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            bool any = false;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (ink(x, y)) {
+                    any = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            if (any)
+                columns.push_back(x);
+        }
+        ASSERT_FALSE(columns.empty()) << c.name;
+        EXPECT_NEAR(columns.back(), box.right(), 2 * dpr) << c.name << ": aligned right";
+
+        // The rightmost glyph: the run of ink columns after the last blank one.
+        std::size_t first = columns.size() - 1;
+        while (first > 0 && columns[first - 1] == columns[first] - 1)
+            --first;
+        int glyphTop = box.bottom();
+        for (std::size_t i = first; i < columns.size(); ++i)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (ink(columns[i], y)) {
+                    glyphTop = std::min(glyphTop, y);
+                    break;
+                }
+        EXPECT_LE(columns.back() - columns[first], 4 * dpr) << c.name << ": a narrow glyph ends the line";
+        EXPECT_GT(glyphTop, top + (bottom - top) / 2) << c.name << ": the full stop, low on the line, ends it";
+    }
 }
 
 } // namespace

@@ -155,6 +155,8 @@ TEST_F(Recognition_, AFailedGrabAsksWithTheReasonShowsNoNoticeAndNeverSwitchesTh
         EXPECT_TRUE(notices.empty());
     }
     ASSERT_EQ(fake.alerts->shown.size(), 1u) << "the first time is granted at once on X11";
+    EXPECT_EQ(fake.alerts->shown[0].message, QString::fromUtf8("تعذّر التقاط المنطقة لقراءة نصها"))
+        << "the text recognition failed, not the zoom";
     EXPECT_TRUE(
         fake.alerts->shown[0].informative.contains(CaptureError{CaptureError::Kind::noCompositor, {}}.reason()));
 }

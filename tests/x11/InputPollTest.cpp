@@ -175,20 +175,21 @@ TEST(InputMask, RawMasksToGestureFlags)
         const char* name;
         std::uint16_t mask;
         std::uint8_t flags;
-        bool left, right;
+        bool left, right, middle;
     };
     const Case cases[] = {
-        {"Num Lock (Mod2) is no modifier", 0x0010, 0, false, false},
-        {"Caps Lock is no modifier", 0x0002, 0, false, false},
-        {"the Arabic group (second group bit) is no modifier", 0x2000, 0, false, false},
+        {"Num Lock (Mod2) is no modifier", 0x0010, 0, false, false, false},
+        {"Caps Lock is no modifier", 0x0002, 0, false, false, false},
+        {"the Arabic group (second group bit) is no modifier", 0x2000, 0, false, false, false},
         {"Ctrl in the Arabic group with Num Lock is Ctrl alone", 0x0004 | 0x2000 | 0x0010, InputSnapshot::Control,
-         false, false},
-        {"AltGr (Mod5) is another modifier", 0x0080 | 0x0001, InputSnapshot::Shift | InputSnapshot::Other, false,
+         false, false, false},
+        {"AltGr (Mod5) is another modifier", 0x0080 | 0x0001, InputSnapshot::Shift | InputSnapshot::Other, false, false,
          false},
-        {"Mod3 too", 0x0020, InputSnapshot::Other, false, false},
-        {"Alt and Super", 0x0008 | 0x0040, InputSnapshot::Alt | InputSnapshot::Super, false, false},
-        {"buttons 1 and 3 are no modifiers", 0x0100 | 0x0400 | 0x0004, InputSnapshot::Control, true, true},
-        {"the middle button is neither", 0x0200, 0, false, false},
+        {"Mod3 too", 0x0020, InputSnapshot::Other, false, false, false},
+        {"Alt and Super", 0x0008 | 0x0040, InputSnapshot::Alt | InputSnapshot::Super, false, false, false},
+        {"buttons 1 and 3 are no modifiers", 0x0100 | 0x0400 | 0x0004, InputSnapshot::Control, true, true, false},
+        {"the middle button is neither left nor right", 0x0200, 0, false, false, true},
+        {"the wheel's buttons 4 and 5 are held by nobody", 0x0800 | 0x1000, 0, false, false, false},
     };
     for (const Case& c : cases) {
         InputSnapshot s;
@@ -196,6 +197,7 @@ TEST(InputMask, RawMasksToGestureFlags)
         EXPECT_EQ(s.modifiers, c.flags) << c.name;
         EXPECT_EQ(s.left, c.left) << c.name;
         EXPECT_EQ(s.right, c.right) << c.name;
+        EXPECT_EQ(s.middle, c.middle) << c.name;
     }
 }
 

@@ -239,8 +239,9 @@ public:
     void deliver()
     {
         const bool moved = state.pointer != seen.pointer || state.left != seen.left || state.right != seen.right ||
-                           state.modifiers != seen.modifiers || state.keys != seen.keys ||
-                           state.leftPresses != seen.leftPresses || state.rightPresses != seen.rightPresses;
+                           state.middle != seen.middle || state.modifiers != seen.modifiers ||
+                           state.keys != seen.keys || state.leftPresses != seen.leftPresses ||
+                           state.rightPresses != seen.rightPresses;
         if (moved && onActivity)
             std::exchange(onActivity, {})();
     }

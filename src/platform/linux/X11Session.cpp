@@ -11,8 +11,10 @@ X11Session::X11Session(QProcessEnvironment env) : env_(std::move(env)) {}
 
 QString X11Session::problem() const
 {
+    // Without a session type, a Wayland display means a Wayland session even when DISPLAY is set:
+    // that is XWayland, where the pointer and the other programs' windows cannot be seen.
     const QString type = env_.value("XDG_SESSION_TYPE");
-    if (type == "wayland" || (env_.contains("WAYLAND_DISPLAY") && !env_.contains("DISPLAY")))
+    if (type == "wayland" || (type.isEmpty() && !env_.value("WAYLAND_DISPLAY").isEmpty()))
         return "Brixol needs an X11 session; this is a Wayland session. Log in with an X11 (Xorg) session.";
     const QString display = env_.value("DISPLAY");
     if (display.isEmpty())
