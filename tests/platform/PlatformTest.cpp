@@ -330,8 +330,9 @@ TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
 
 namespace {
 
-// A proc tree in a temporary folder. A started process gets a folder of its own, made beside the
-// old one before that goes, so a reused pid has a new inode as the kernel gives it.
+// A proc tree in a temporary folder. Starting a process on a pid in use ends the one there: its
+// new folder is made before the old one goes, so it has an inode number of its own, as the kernel
+// gives it (a file system would hand a freed number out again).
 struct FakeProc {
     QTemporaryDir dir;
     void start(int pid, const QByteArray& name)
@@ -377,13 +378,7 @@ TEST(ProcScan, ReadsANameOnlyForAProcessItHasNotSeen)
          1,
          [](FakeProc& p) { p.rename(5, "zoom"); },
          {"5 zoom", "6 sleep"}},
-        {"a reused pid is a new process",
-         2,
-         [](FakeProc& p) {
-             p.end(5);
-             p.start(5, "teams");
-         },
-         {"5 teams", "6 sleep"}},
+        {"a reused pid is a new process", 2, [](FakeProc& p) { p.start(5, "teams"); }, {"5 teams", "6 sleep"}},
         {"a process that ended is gone", 2, [](FakeProc& p) { p.end(6); }, {"5 bash"}},
         {"a new process is read", 2, [](FakeProc& p) { p.start(7, "webex"); }, {"5 bash", "6 sleep", "7 webex"}},
     };

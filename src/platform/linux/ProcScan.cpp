@@ -52,35 +52,43 @@ QList<ProcessInfo> ProcScan::running() const
     if (!dir)
         return out;
     const int dirFd = ::dirfd(dir.get());
-    QHash<int, Known> seen;
-    seen.reserve(known_.size());
+    ++scan_;
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
             continue;
         const int pid = pidOf(entry->d_name);
         if (pid == 0)
             continue;
-        // A process may end between the listing and these reads; it is simply skipped.
-        struct stat info {};
-        if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user_)
-            continue;
-        const Identity identity{info.st_ino, info.st_ctim};
-        const auto kept = known_.constFind(pid);
-        const bool same = kept != known_.cend() && kept->identity == identity;
-        Known known;
-        if (same && kept->settled) {
-            known = *kept;
-        } else {
+        Known& known = known_[pid];
+        const bool same = known.inode != 0 && entry->d_ino == known.inode;
+        bool read = false;
+        if (!same) {
+            // A process may end between the listing and these reads; it is simply skipped.
+            struct stat info {};
+            if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode)) {
+                known_.remove(pid);
+                continue;
+            }
+            known = {info.st_ino, {}, info.st_uid == user_, false, 0};
+            read = known.ours;
+        } else if (known.ours && !known.settled) {
             // A forked child shows its parent's name until it runs its own program, so a name
             // first seen is read again on the next scan before it is trusted.
-            known = {identity, readName(dirFd, entry->d_name), same};
-            if (known.name.isEmpty())
-                continue;
+            known.settled = true;
+            read = true;
         }
-        out.push_back({pid, known.name});
-        seen.insert(pid, std::move(known));
+        if (read) {
+            known.name = readName(dirFd, entry->d_name);
+            if (known.name.isEmpty()) {
+                known_.remove(pid);
+                continue;
+            }
+        }
+        known.scan = scan_;
+        if (known.ours)
+            out.push_back({pid, known.name});
     }
-    known_ = std::move(seen); // the processes that ended are forgotten
+    known_.removeIf([this](const auto& it) { return it.value().scan != scan_; }); // processes that ended
     std::sort(out.begin(), out.end(), [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; });
     return out;
 }

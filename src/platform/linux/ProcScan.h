@@ -4,8 +4,6 @@
 
 #include <QHash>
 
-#include <ctime>
-
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -14,36 +12,32 @@ namespace brixol {
 // Reads the process list from a proc file system: each numeric folder's "comm", for the processes
 // of one user only (the folder's owner): another user's programs say nothing about this session.
 //
-// A scan repeats every few seconds on machines with a thousand processes, so a process's name is
-// read when it is first seen (and once more on the scan after, see running()) and then taken from
-// memory. The folder's status, which the owner check reads anyway, says whether the process is
-// still the one whose name is kept: the kernel makes a new inode, with a new number and a new
-// change time, for every process behind a pid, so a reused pid never matches what is kept.
-// The start time in "stat" would say the same, but only by opening a file per process per scan,
-// which is the cost the memory is there to save.
+// A scan repeats every few seconds on machines with a thousand processes, so what is learnt of a
+// process (its owner, its name) is kept while the process lives, and a scan of an unchanged list
+// opens no file and asks nothing of a folder. A process is known again by its pid with the inode
+// number of its folder, which the listing itself gives: the kernel makes one inode, with a number
+// of its own, for each process behind a pid, so a reused pid never matches what is kept. The
+// start time in "stat" would say the same, but only by opening a file per process per scan, the
+// cost this memory is there to save; the folder's change time is only when the kernel first made
+// the inode, and would cost a status call per process.
 class ProcScan final : public Processes {
 public:
     explicit ProcScan(QString procRoot = "/proc", uid_t user = ::getuid());
     QList<ProcessInfo> running() const override;
 
 private:
-    struct Identity {
-        ino_t inode = 0;
-        timespec changed{};
-        bool operator==(const Identity& o) const
-        {
-            return inode == o.inode && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-        }
-    };
     struct Known {
-        Identity identity;
+        ino_t inode = 0; // 0 while nothing is known
         QString name;
-        bool settled = false; // read on two scans: a fresh fork has had time to run its program
+        bool ours = false;
+        bool settled = false; // its name was read on two scans: a fresh fork has had time to run its program
+        quint64 scan = 0;     // the last scan that listed it
     };
 
     QString root_;
     uid_t user_;
-    mutable QHash<int, Known> known_; // the processes of the last scan, by pid
+    mutable QHash<int, Known> known_; // every process of the last scan, by pid
+    mutable quint64 scan_ = 0;
 };
 
 } // namespace brixol
