@@ -8,6 +8,7 @@
 #include "platform/ButtonWatch.h"
 #include "platform/CaptureExclusion.h"
 #include "platform/Clipboard.h"
+#include "platform/CompositorWatch.h"
 #include "platform/DirectoryWatch.h"
 #include "platform/FileReveal.h"
 #include "platform/InputPoll.h"
@@ -56,6 +57,7 @@ struct Platform {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<Sounds> sounds;
     std::unique_ptr<StackWatch> stackWatch;
+    std::unique_ptr<CompositorWatch> compositor; // may be absent: the overlays then stay as they are
     std::unique_ptr<KeyMonitor> keyMonitor;
     std::unique_ptr<ScreenCapture> capture;
     std::unique_ptr<ButtonWatch> buttonWatch; // may be absent: the tick's poll still sees long presses

@@ -3,6 +3,7 @@
 #include "core/Observe.h"
 #include "overlay/DrawToolbarModel.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/ZoomWindow.h"
 #include "panel/PanelModel.h"
 #include "settings/Ink.h"
 #include "shell/StatusIcon.h"
@@ -54,6 +55,7 @@ void AppDelegate::applicationDidFinishLaunching()
     appController = this;
     registerLogin();
     // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
+    watchCompositor();
     buildOverlays();
     buildStatusItem();
     buildPanels();
@@ -152,12 +154,66 @@ void AppDelegate::rebuildForScreens()
         placePopover();
 }
 
+void AppDelegate::watchCompositor()
+{
+    if (!platform.compositor)
+        return;
+    compositing_ = platform.compositor->running();
+    platform.compositor->setOnChanged([this](bool running) { compositorChanged(running); });
+}
+
+// Without a compositing manager the clear parts of a translucent window show black, so every
+// full-screen overlay would hide the whole screen: they are unmapped at once, and made anew when a
+// manager runs again.
+void AppDelegate::compositorChanged(bool running)
+{
+    if (running == compositing_)
+        return;
+    compositing_ = running;
+    qCInfo(lcShell, "compositing manager %s", running ? "running again" : "gone");
+    if (running) {
+        buildOverlays();
+        if (s.drawing())
+            applyDrawing(true);
+        return;
+    }
+    if (magnifier)
+        magnifier->stop();
+    if (zoomWindow)
+        zoomWindow->hide();
+    if (toolbar)
+        toolbar->orderOut();
+    inkBeforeScreenRebuild();
+    for (const OverlayPair& pair : overlays)
+        if (pair.window)
+            pair.window->hide(); // the keyboard grab of drawing mode goes with it
+    overlays.clear();
+    heldDrag.reset();
+    // The alert runs its own event loop: not from within the watch's delivery, and one at a time.
+    if (compositorAlertShown_)
+        return;
+    compositorAlertShown_ = true;
+    platform.scheduler->defer(this, [this] {
+        platform.alerts->run("توقّف مدير تركيب النوافذ",
+                             QString("أخفى بريكسول تأثيراته والتكبير وشريط الرسم، لأنها بدون مدير تركيب (مثل "
+                                     "picom) تظهر سوداء وتحجب الشاشة كلها. تعود وحدها حين يعمل مدير التركيب من "
+                                     "جديد."),
+                             {"حسناً"});
+        compositorAlertShown_ = false;
+    });
+}
+
 void AppDelegate::buildOverlays()
 {
     for (const OverlayPair& pair : overlays)
         if (pair.window)
             pair.window->hide();
     std::vector<OverlayPair> built;
+    // Screens that change while no compositing manager runs get their overlays when one is back.
+    if (!compositing_) {
+        overlays.clear();
+        return;
+    }
     const QList<QScreen*> qtScreens = QGuiApplication::screens();
     for (const ScreenInfo& screen : platform.screens->screens()) {
         auto view = std::make_shared<OverlayView>(Size{screen.frame.width(), screen.frame.height()}, s, *platform.clock,

@@ -217,6 +217,8 @@ private:
     void buildStatusItem();
     void subscribe();
     void watchScreens();
+    void watchCompositor();
+    void compositorChanged(bool running);
     void startTick();
     void scheduleFirstRunActions();
     void askTrustIfNeeded(bool wanted);
@@ -226,6 +228,9 @@ private:
     void scanMeetings();
 
     bool screenRebuildPending_ = false;
+    // Whether a compositing manager runs: without one the overlays and the toolbar stay unmapped.
+    bool compositing_ = true;
+    bool compositorAlertShown_ = false;
     std::optional<QStringList> lastMeetingMatches_;
 };
 

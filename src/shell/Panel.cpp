@@ -296,6 +296,9 @@ void AppDelegate::applyDrawing(bool on)
         return;
     }
 
+    // Drawing mode goes on without a compositing manager, but shows nothing until one runs.
+    if (!compositing_)
+        return;
     hidePanel();
     // The drawing keys reach the overlay through a keyboard grab: an override-redirect window
     // gets no focus, and taking the focus would lose the window the user typed into.

@@ -101,7 +101,7 @@ void AppDelegate::tick()
     double target = 1;
     bool wanted = false;
     const QList<ScreenInfo> screens = platform.screens->screens();
-    if (s.enabled() && s.zoomOn()) {
+    if (s.enabled() && s.zoomOn() && compositing_) {
         wanted = true;
         for (const ScreenInfo& screen : screens)
             if (nearlyContains(screen, pointer)) {

@@ -343,6 +343,74 @@ TEST(ProcScan, ListsNamedProcessesInAscendingIdAndSkipsTheRest)
         ADD_FAILURE() << "process " << p.pid << " of nobody we know";
 }
 
+namespace {
+
+// A proc tree in a temporary folder. Starting a process on a pid in use ends the one there: its
+// new folder is made before the old one goes, so it has an inode number of its own, as the kernel
+// gives it (a file system would hand a freed number out again).
+struct FakeProc {
+    QTemporaryDir dir;
+    void start(int pid, const QByteArray& name)
+    {
+        const QString fresh = dir.filePath(QString("new-%1").arg(pid));
+        ASSERT_TRUE(QDir().mkpath(fresh));
+        write(fresh + "/comm", name);
+        end(pid);
+        ASSERT_TRUE(QDir().rename(fresh, dir.filePath(QString::number(pid))));
+    }
+    // The same process under another name, as after exec: its folder stays as it was.
+    void rename(int pid, const QByteArray& name) { write(dir.filePath(QString("%1/comm").arg(pid)), name); }
+    void end(int pid) { QDir(dir.filePath(QString::number(pid))).removeRecursively(); }
+    static void write(const QString& path, const QByteArray& name)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(name + "\n");
+    }
+};
+
+QStringList listed(const ProcScan& scan)
+{
+    QStringList out;
+    for (const ProcessInfo& p : scan.running())
+        out << QString("%1 %2").arg(p.pid).arg(p.name);
+    return out;
+}
+
+} // namespace
+
+TEST(ProcScan, ReadsANameOnlyForAProcessItHasNotSeen)
+{
+    struct Case {
+        const char* what;
+        int scansBefore; // 1: the processes are new to the scan; 2: their names are settled
+        std::function<void(FakeProc&)> change;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"an unchanged list reads no name again", 2, [](FakeProc& p) { p.rename(5, "zoom"); }, {"5 bash", "6 sleep"}},
+        {"a fresh child that runs its program is read once more",
+         1,
+         [](FakeProc& p) { p.rename(5, "zoom"); },
+         {"5 zoom", "6 sleep"}},
+        {"a reused pid is a new process", 2, [](FakeProc& p) { p.start(5, "teams"); }, {"5 teams", "6 sleep"}},
+        {"a process that ended is gone", 2, [](FakeProc& p) { p.end(6); }, {"5 bash"}},
+        {"a new process is read", 2, [](FakeProc& p) { p.start(7, "webex"); }, {"5 bash", "6 sleep", "7 webex"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeProc proc;
+        proc.start(5, "bash");
+        proc.start(6, "sleep");
+        const ProcScan scan(proc.dir.path());
+        for (int i = 0; i < c.scansBefore; ++i)
+            EXPECT_EQ(listed(scan), QStringList({"5 bash", "6 sleep"}));
+        c.change(proc);
+        EXPECT_EQ(listed(scan), c.expected);
+        EXPECT_EQ(listed(scan), c.expected) << "the next scan";
+    }
+}
+
 TEST(ButtonWatch, EachListenerHearsEveryPressUntilItsOwnSubscriptionEnds)
 {
     FakeButtonWatch watch;

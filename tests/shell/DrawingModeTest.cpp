@@ -1,10 +1,13 @@
 #include "overlay/DrawToolbarModel.h"
 #include "overlay/OverlayWindow.h"
+#include "overlay/ZoomWindow.h"
 #include "platform/fake/Fakes.h"
 #include "shell/AppDelegate.h"
+#include "support/ToolFakes.h"
 #include "ui/ViewEngine.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTest>
@@ -275,6 +278,70 @@ TEST_F(Shell, AScreenAddedWhileDrawingGetsAnOverlayThatTakesTheMouse)
     EXPECT_EQ(leftWindow().cursor().shape(), Qt::CrossCursor) << "the rebuilt overlay shows the crosshair";
     setDrawing(false);
     EXPECT_EQ(leftWindow().cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Shell, WithoutACompositorEveryFullScreenWindowGoesAtOnceAndComesBackWithIt)
+{
+    FakeZoomStream zoom;
+    delegate->magnifier = &zoom;
+    const auto zoomShown = [&] { return delegate->zoomWindow && delegate->zoomWindow->isVisible(); };
+    const auto tickAt = [&](Point p) {
+        pointAt(p);
+        fake.clock->t += 1.0 / 120;
+        fake.tick->tick();
+    };
+    s.setZoomOn(true);
+    tickAt({500, 500});
+    zoom.latest.presented = true; // the stream's first frame
+    for (int i = 0; i < 30; ++i)
+        tickAt({500, 500});
+    ASSERT_TRUE(zoomShown());
+    setDrawing(true);
+    addStroke();
+    ASSERT_TRUE(delegate->toolbar->isVisible());
+    QPointer<OverlayWindow> left = &leftWindow();
+    ASSERT_TRUE(left->isVisible());
+
+    fake.compositor->set(false);
+    EXPECT_TRUE(!left || !left->isVisible()) << "unmapped before any later turn of the event loop";
+    EXPECT_FALSE(delegate->toolbar->isVisible());
+    EXPECT_FALSE(zoomShown());
+    EXPECT_TRUE(delegate->strokes.empty());
+    EXPECT_TRUE(fake.alerts->shown.empty()) << "the alert's own event loop does not run inside the watch";
+    // It goes and comes and goes again before the alert had its turn: one alert.
+    fake.compositor->set(true);
+    fake.compositor->set(false);
+    fake.scheduler->runPending();
+    ASSERT_EQ(fake.alerts->shown.size(), 1u);
+    EXPECT_EQ(fake.alerts->shown[0].message, "توقّف مدير تركيب النوافذ");
+
+    // Nothing shows again while it is away: not the zoom, not a screen's new overlay, not drawing.
+    const int starts = zoom.starts;
+    for (int i = 0; i < 30; ++i)
+        tickAt({500, 500});
+    fake.screens->change();
+    fake.scheduler->runPending();
+    setDrawing(false);
+    setDrawing(true);
+    fake.scheduler->advance(1.0);
+    EXPECT_EQ(zoom.starts, starts);
+    EXPECT_FALSE(zoomShown());
+    EXPECT_TRUE(delegate->overlays.empty());
+    EXPECT_FALSE(delegate->toolbar->isVisible());
+
+    fake.compositor->set(true);
+    ASSERT_EQ(delegate->overlays.size(), 2u);
+    EXPECT_TRUE(leftWindow().isVisible());
+    EXPECT_FALSE(leftWindow().isInputTransparent()) << "drawing mode goes on";
+    EXPECT_TRUE(delegate->toolbar->isVisible());
+    setDrawing(false);
+    tickAt({500, 500});
+    zoom.latest.presented = true;
+    for (int i = 0; i < 30; ++i)
+        tickAt({500, 500});
+    EXPECT_TRUE(zoomShown());
+    fake.scheduler->runPending();
+    EXPECT_EQ(fake.alerts->shown.size(), 1u);
 }
 
 TEST_F(Shell, TheToolbarsButtonsReachTheShell)

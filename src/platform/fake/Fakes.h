@@ -430,6 +430,23 @@ public:
     std::function<void()> onRestack;
 };
 
+// A compositing manager the test stops and starts.
+class FakeCompositorWatch final : public CompositorWatch {
+public:
+    bool running() const override { return on; }
+    void setOnChanged(std::function<void(bool)> f) override { onChanged = std::move(f); }
+    void set(bool running)
+    {
+        if (running == on)
+            return;
+        on = running;
+        if (onChanged)
+            onChanged(on);
+    }
+    bool on = true;
+    std::function<void(bool)> onChanged;
+};
+
 // A key monitor that delivers what the test types; `canInstall` false plays a desktop without it.
 class FakeKeyMonitor final : public KeyMonitor {
 public:
@@ -786,6 +803,7 @@ struct FakePlatform {
         alerts = own<FakeAlerts>(platform.alerts);
         sounds = own<FakeSounds>(platform.sounds);
         stackWatch = own<FakeStackWatch>(platform.stackWatch);
+        compositor = own<FakeCompositorWatch>(platform.compositor);
         keyMonitor = own<FakeKeyMonitor>(platform.keyMonitor);
         capture = own<FakeScreenCapture>(platform.capture);
         buttonWatch = own<FakeButtonWatch>(platform.buttonWatch);
@@ -818,6 +836,7 @@ struct FakePlatform {
     FakeAlerts* alerts;
     FakeSounds* sounds;
     FakeStackWatch* stackWatch;
+    FakeCompositorWatch* compositor;
     FakeKeyMonitor* keyMonitor;
     FakeScreenCapture* capture;
     FakeButtonWatch* buttonWatch;

@@ -19,6 +19,7 @@
 #include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XShapeInputRegion.h"
 #include "platform/linux/XcbActiveWindow.h"
+#include "platform/linux/XcbCompositorWatch.h"
 #include "platform/linux/XShmSurface.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
@@ -87,6 +88,7 @@ Platform makeLinuxPlatform()
     p.alerts = std::make_unique<DialogAlerts>();
     p.sounds = std::make_unique<QtSounds>();
     p.stackWatch = std::make_unique<XcbStackWatch>(*p.windows);
+    p.compositor = std::make_unique<XcbCompositorWatch>();
     p.keyMonitor = std::make_unique<XiKeyMonitor>(*p.windows);
     p.buttonWatch = std::make_unique<XiButtonWatch>();
     p.capture = std::make_unique<XCompositeCapture>([w = p.windows.get()] { return w->ownWindowIds(); });
