@@ -456,6 +456,10 @@ void BoxStore::pause(double seconds)
 
 void BoxStore::pollClipboard()
 {
+    // The content being read now is the newest the store knows of; a change meanwhile is seen
+    // at the next poll after it lands.
+    if (capturing_)
+        return;
     const std::uint64_t count = clipboard_.changeCount();
     if (count == lastChange_)
         return;
@@ -466,15 +470,23 @@ void BoxStore::pollClipboard()
         return;
     if (ignoreChange_ && count == *ignoreChange_)
         return;
+    capturing_ = true;
+    clipboard_.capture(this, {maxTextBytes, maxImageBytes}, [this](ClipboardContent content) {
+        capturing_ = false;
+        record(content);
+    });
+}
 
-    const QStringList types = clipboard_.types();
+void BoxStore::record(const ClipboardContent& content)
+{
+    const QStringList& types = content.types;
     for (const QString& type : types)
         if (concealedTypes.contains(type))
             return;
 
     // A copied web address is text, not a file.
     QList<QUrl> files;
-    for (const QUrl& u : clipboard_.urls())
+    for (const QUrl& u : content.urls)
         if (u.isLocalFile())
             files.push_back(u);
     if (!files.isEmpty()) {
@@ -491,17 +503,16 @@ void BoxStore::pollClipboard()
         return;
     }
 
-    const std::optional<QString> s = clipboard_.text();
-    bool hasImage = false;
-    for (const QString& type : imageTypes)
-        hasImage = hasImage || types.contains(type);
+    const std::optional<QString>& s = content.text;
     if (!s) {
-        if (hasImage)
-            recordImage(clipboard_.image());
+        if (!content.image.isNull())
+            recordImage(content.image, content.png);
+        else if (content.textTooLong)
+            qCInfo(lcBox) << "a copied text of more than" << maxTextBytes << "bytes is not recorded";
         return;
     }
-    if (s->startsWith(QLatin1String("http")) && !s->contains(u' ') && hasImage) {
-        if (recordImage(clipboard_.image()))
+    if (s->startsWith(QLatin1String("http")) && !s->contains(u' ') && !content.image.isNull()) {
+        if (recordImage(content.image, content.png))
             return;
     }
     if (s->trimmed().isEmpty())
@@ -518,7 +529,7 @@ void BoxStore::pollClipboard()
     addText(*s);
 }
 
-bool BoxStore::recordImage(const QImage& image)
+bool BoxStore::recordImage(const QImage& image, const QByteArray& png)
 {
     if (image.isNull())
         return false;
@@ -531,7 +542,7 @@ bool BoxStore::recordImage(const QImage& image)
     for (const RecentImage& shot : recentShots_)
         if (shot.signature == signature)
             return true;
-    if (!addImage(image))
+    if (!addImage(image, png))
         return false;
     remember(signature);
     recentClipImages_.push_back({items().front().id, wall_.now(), signature});
@@ -614,16 +625,22 @@ QString BoxStore::writeNewFile(const QString& extension, const QByteArray& bytes
     return name;
 }
 
-bool BoxStore::addImage(const QImage& image, BoxItem::Kind)
+bool BoxStore::addImage(const QImage& image, BoxItem::Kind kind)
+{
+    return addImage(image, {}, kind);
+}
+
+bool BoxStore::addImage(const QImage& image, QByteArray png, BoxItem::Kind)
 {
     if (image.isNull())
         return false;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        qCWarning(lcBox) << "a clipboard image could not be encoded as PNG";
-        return false;
+    if (png.isEmpty()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            qCWarning(lcBox) << "a clipboard image could not be encoded as PNG";
+            return false;
+        }
     }
     const QString name = writeNewFile(QStringLiteral("png"), png);
     if (name.isEmpty())

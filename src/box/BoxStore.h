@@ -116,6 +116,8 @@ public:
     static constexpr qint64 maxFileBytes = qint64(256) << 20;
     // A copied text larger than this (UTF-8) is not recorded; the clipboard keeps it.
     static constexpr qint64 maxTextBytes = qint64(256) << 10;
+    // A copied image whose owner sends more than this (encoded) is not recorded.
+    static constexpr qint64 maxImageBytes = qint64(64) << 20;
     // A clipboard manager re-taking the clipboard with the same content within this time makes no
     // second entry.
     static constexpr double retakeWindow = 2;
@@ -142,6 +144,8 @@ public:
     void addText(const QString& text);
     // Always recorded as kind image; false when nothing was recorded.
     bool addImage(const QImage& image, BoxItem::Kind kind = BoxItem::Kind::image);
+    // The same, with the image already encoded as PNG (encoded here when empty).
+    bool addImage(const QImage& image, QByteArray png, BoxItem::Kind kind = BoxItem::Kind::image);
     std::optional<BoxItem> addImageFile(const QUrl& url, BoxItem::Kind kind);
     void trim();
     void expire();
@@ -168,6 +172,8 @@ public:
     void flush();
 
     void pollClipboard();
+    // The clipboard's content is being read (off the main thread); a change meanwhile waits.
+    bool readingClipboard() const { return capturing_; }
     void startScreenshotWatch();
     void scanShots();
     QString screenshotFolder() const;
@@ -190,7 +196,8 @@ private:
     void setAside(const QString& why);
     void schedulePoll();
     void scheduleExpiry();
-    bool recordImage(const QImage& image);
+    void record(const ClipboardContent& content);
+    bool recordImage(const QImage& image, const QByteArray& png = {});
     bool isRetake(const QString& signature) const;
     void remember(const QString& signature);
     std::optional<BoxItem> importBytes(const QString& extension, const QByteArray& bytes, BoxItem::Kind kind);
@@ -219,6 +226,7 @@ private:
     QString missingShotFolder_; // logged once, not at every retry
     QSet<QString> seenShots_;
     bool started_ = false;
+    bool capturing_ = false; // a capture of the clipboard is on its way
     bool indexWritable_ = true;
     QString lastSignature_;
     double lastSignatureAt_ = -1e300;

@@ -2,10 +2,12 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -22,8 +24,24 @@ inline const QStringList& concealedClipboardTypes()
     return types;
 }
 
+// One content of the clipboard, read whole for keeping.
+struct ClipboardContent {
+    QStringList types; // as the owner names them; nothing else is read when one is concealed
+    std::optional<QString> text;
+    bool textTooLong = false; // text was offered, larger than the limit: it was not read
+    QList<QUrl> urls;
+    QImage image;   // decoded, ARGB32; null when none is offered or it does not decode
+    QByteArray png; // the same image as PNG; empty when the reader left the encoding to the caller
+};
+
+// How much a capture may read of each kind.
+struct ClipboardLimits {
+    qint64 textBytes = 0;  // UTF-8
+    qint64 imageBytes = 0; // encoded, as the owner sends it
+};
+
 // The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is never looked at, or
-// every selected word would count as a copy). Read on the main thread.
+// every selected word would count as a copy).
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
@@ -32,6 +50,8 @@ public:
     // at once, so the value read right after a write names that write). Cheap: no round trip.
     virtual std::uint64_t changeCount() const = 0;
 
+    // The reads below answer on the calling thread: each waits a short, bounded time at most
+    // for another client, and content whose owner was too slow is skipped until the next change.
     // The MIME types offered for the current content, as the owner names them.
     virtual QStringList types() const = 0;
     // The plain text, when text is offered.
@@ -41,6 +61,13 @@ public:
     // The offered image (PNG, else TIFF, JPEG or BMP), decoded; null when there is none or it does
     // not decode.
     virtual QImage image() const = 0;
+
+    // Reads the whole current content without waiting on the calling thread; `done` runs on the
+    // thread of `context` (when it still exists) with what could be read within `limits` and the
+    // reader's time limits. Content of another client that changed during the read is given as
+    // empty: the newer content is a change of its own.
+    virtual void capture(QObject* context, const ClipboardLimits& limits,
+                         std::function<void(ClipboardContent)> done) = 0;
 
     // Replace the content; the change counts as the program's own.
     virtual void setText(const QString& text) = 0;

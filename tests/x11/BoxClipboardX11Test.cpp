@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace brixol;
@@ -65,6 +68,31 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
+    // Polls once and runs the event loop until what the poll asked for is read.
+    void poll()
+    {
+        store->pollClipboard();
+        QElapsedTimer t;
+        t.start();
+        while (store->readingClipboard() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(store->readingClipboard());
+    }
+
+    // The clipboard's whole content, read as the store reads it.
+    ClipboardContent captured()
+    {
+        std::optional<ClipboardContent> got;
+        QObject context;
+        clipboard.capture(&context, {BoxStore::maxTextBytes, BoxStore::maxImageBytes},
+                          [&got](ClipboardContent c) { got = std::move(c); });
+        QElapsedTimer t;
+        t.start();
+        while (!got && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return got.value_or(ClipboardContent{});
+    }
+
     // Copies with xclip (which keeps serving the selection in the background) and polls once.
     void xclip(const QStringList& args, const QByteArray& input)
     {
@@ -76,7 +104,13 @@ protected:
         p.closeWriteChannel();
         ASSERT_TRUE(p.waitForFinished());
         ASSERT_TRUE(changedSince(before)) << "no change seen for xclip " << args.join(' ').toStdString();
-        store->pollClipboard();
+        // The change seen may be the end of the previous owner: wait until xclip's content is
+        // there (its own change is counted by then).
+        QElapsedTimer t;
+        t.start();
+        while (captured().types.isEmpty() && t.elapsed() < 20000)
+            settle(20);
+        poll();
     }
 
     QTemporaryDir tmp;
@@ -142,14 +176,18 @@ TEST_F(BoxX11, TextMarkedAsPasswordIsNotRecorded)
         offer.start(BOX_CLIPBOARD_OFFER, secret ? QStringList{"hunter2", "--secret"} : QStringList{"plain words"});
         ASSERT_TRUE(offer.waitForStarted());
         ASSERT_TRUE(changedSince(before));
-        // The end of the previous owner is a change too: wait for the helper's own content.
-        const QString expected = secret ? "hunter2" : "plain words";
+        // The end of the previous owner is a change too, and the helper may not answer yet:
+        // wait for its own content. A password's text is not even read.
+        auto arrived = [&](const ClipboardContent& c) {
+            return secret ? c.types.contains("x-kde-passwordManagerHint") && !c.text
+                          : c.text == QString("plain words");
+        };
         QElapsedTimer t;
         t.start();
-        while (clipboard.text() != expected && t.elapsed() < 5000)
+        while (!arrived(captured()) && t.elapsed() < 20000)
             settle(20);
-        ASSERT_EQ(clipboard.text(), expected);
-        s.pollClipboard();
+        ASSERT_TRUE(arrived(captured()));
+        poll();
         offer.kill();
         offer.waitForFinished();
     }
@@ -165,7 +203,7 @@ TEST_F(BoxX11, CopyingBackReachesOtherProgramsAndIsNotRecordedAgain)
     ASSERT_EQ(s.items().size(), 2);
     ASSERT_TRUE(s.copyToPasteboard(s.items().at(1)));
     settle(300);
-    s.pollClipboard();
+    poll();
     EXPECT_EQ(s.items().size(), 2);
     EXPECT_EQ(s.items().front().text, QString("first"));
 
@@ -263,16 +301,149 @@ TEST_F(BoxX11, AnOwnerThatNeverSendsItsTextHoldsTheProgramBriefly)
     {
         SilentOwner owner;
         ASSERT_TRUE(changedSince(before));
+        s.pollClipboard();
+        EXPECT_TRUE(s.readingClipboard()) << "the owner is read off the main thread";
+        poll();
+        EXPECT_TRUE(s.items().isEmpty());
+        // Read on the spot, the text is given up after a short wait, and the rest of that
+        // content is skipped at once.
+        EXPECT_FALSE(clipboard.text().has_value());
         QElapsedTimer t;
         t.start();
-        s.pollClipboard();
-        // Qt alone waits five seconds on each read of such an owner; a loaded machine gets room.
-        EXPECT_LT(t.elapsed(), 2000);
-        EXPECT_TRUE(s.items().isEmpty());
-        t.restart();
         EXPECT_FALSE(clipboard.text().has_value());
         EXPECT_LT(t.elapsed(), 50) << "the rest of that content is skipped at once";
     }
     xclip({"-selection", "clipboard"}, "answered");
     EXPECT_EQ(s.items().size(), 1);
+}
+
+namespace {
+
+// A hostile owner of the selection (the offer helper with --owner=KIND), ended with the test.
+class HostileOwner {
+public:
+    explicit HostileOwner(const QString& kind)
+    {
+        process_.start(BOX_CLIPBOARD_OFFER, {"--owner=" + kind});
+        process_.waitForStarted();
+    }
+    ~HostileOwner()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    // Waits until it owns the selection.
+    bool owns()
+    {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(30000))
+                return false;
+        return process_.readLine().trimmed() == "owner";
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+// Each owner below held the main thread for seconds, or made memory grow without end, when the
+// content was read through Qt. The capture answers later, on the main thread's event loop, which
+// turns meanwhile; what it brings is bounded by the limits.
+TEST_F(BoxX11, HostileOwnersAreReadOffTheMainThreadWithinTheLimits)
+{
+    QImage noise(1920, 1080, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (seed >> 8);
+        }
+    }
+    const QString png = tmp.filePath("noise.png");
+    ASSERT_TRUE(noise.save(png));
+
+    using Check = std::function<void(const ClipboardContent&)>;
+    const struct {
+        QString kind;
+        Check check;
+    } cases[] = {
+        {"silent", [](const ClipboardContent& c) { EXPECT_TRUE(c.types.isEmpty()); }},
+        {"trickle",
+         [](const ClipboardContent& c) {
+             EXPECT_TRUE(c.types.contains("UTF8_STRING"));
+             EXPECT_FALSE(c.text.has_value()) << "given up at the deadline";
+         }},
+        {"endless",
+         [](const ClipboardContent& c) {
+             EXPECT_FALSE(c.text.has_value());
+             EXPECT_TRUE(c.textTooLong) << "stopped past the size limit, though it announced one byte";
+         }},
+        {"huge",
+         [](const ClipboardContent& c) {
+             EXPECT_FALSE(c.text.has_value());
+             EXPECT_TRUE(c.textTooLong);
+         }},
+        {"targets",
+         [](const ClipboardContent& c) {
+             EXPECT_EQ(c.text, QString("many targets"));
+             EXPECT_LE(c.types.size(), QtClipboard::maxTargets + 1);
+         }},
+        {"image=" + png,
+         [&noise](const ClipboardContent& c) {
+             ASSERT_EQ(c.image.size(), noise.size());
+             EXPECT_EQ(c.image.pixel(700, 300), noise.pixel(700, 300));
+             EXPECT_EQ(QImage::fromData(c.png).size(), noise.size()) << "the PNG is ready to be written";
+         }},
+    };
+    for (const auto& [kind, check] : cases) {
+        SCOPED_TRACE(kind.toStdString());
+        const auto before = clipboard.changeCount();
+        HostileOwner owner(kind);
+        ASSERT_TRUE(owner.owns());
+        ASSERT_TRUE(changedSince(before));
+        std::optional<ClipboardContent> got;
+        QObject context;
+        clipboard.capture(&context, {BoxStore::maxTextBytes, BoxStore::maxImageBytes},
+                          [&got](ClipboardContent c) { got = std::move(c); });
+        EXPECT_FALSE(got.has_value()) << "another client's content is never read on the spot";
+        int turns = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
+        beat.start(1);
+        QElapsedTimer t;
+        t.start();
+        while (!got && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(got.has_value());
+        if (kind == "silent" || kind == "trickle" || kind == "endless") {
+            EXPECT_GT(turns, 0) << "the main thread went on while the owner was read";
+        }
+        check(*got);
+    }
+}
+
+// 200 copies a second: the box records what it can read, and the last copy last.
+TEST_F(BoxX11, ACopyStormEndsWithItsLastCopyOnTop)
+{
+    BoxStore& s = make();
+    const auto before = clipboard.changeCount();
+    HostileOwner owner("storm");
+    ASSERT_TRUE(owner.owns());
+    ASSERT_TRUE(changedSince(before));
+    QElapsedTimer t;
+    t.start();
+    while ((s.items().isEmpty() || s.items().front().text != QString("copy 2000")) && t.elapsed() < 40000) {
+        s.pollClipboard();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(s.items().isEmpty());
+    EXPECT_EQ(s.items().front().text, QString("copy 2000"));
+    int newer = 2001;
+    for (const BoxItem& item : s.items()) {
+        const int n = item.text->mid(5).toInt();
+        EXPECT_LT(n, newer) << "recorded out of order";
+        newer = n;
+    }
 }

@@ -286,6 +286,25 @@ public:
     std::optional<QString> text() const override { return content.text; }
     QList<QUrl> urls() const override { return content.urls; }
     QImage image() const override { return content.image; }
+    // Answers at once, from the same content the other reads give.
+    void capture(QObject*, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done) override
+    {
+        ClipboardContent c;
+        c.types = types();
+        for (const QString& type : c.types)
+            if (concealedClipboardTypes().contains(type)) {
+                done(std::move(c));
+                return;
+            }
+        c.urls = urls();
+        c.text = text();
+        if (c.text && c.text->toUtf8().size() > limits.textBytes) {
+            c.text.reset();
+            c.textTooLong = true;
+        }
+        c.image = image();
+        done(std::move(c));
+    }
     void setText(const QString& t) override
     {
         content = {{"text/plain"}, t, {}, {}};

@@ -2,16 +2,25 @@
 
 #include "platform/linux/Xcb.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QSet>
+
+#include <xcb/xfixes.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace brixol {
 
@@ -26,153 +35,558 @@ const QMimeData* current()
     return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
 }
 
+const char* const textTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
+const char* const imageTypes[] = {"image/png", "image/tiff", "image/jpeg", "image/bmp"};
+
+bool isConcealed(const QStringList& types)
+{
+    for (const QString& type : types)
+        if (concealedClipboardTypes().contains(type))
+            return true;
+    return false;
+}
+
+// Qt's own name for the classic text targets, as Qt's readers would list it.
+void addPlainText(QStringList& types)
+{
+    if ((types.contains("UTF8_STRING") || types.contains("STRING")) && !types.contains("text/plain"))
+        types.push_back("text/plain");
+}
+
+QList<QUrl> parseUriList(const QByteArray& bytes)
+{
+    QList<QUrl> out;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (!entry.isEmpty() && !entry.startsWith('#'))
+            out.push_back(QUrl::fromEncoded(entry));
+    }
+    return out;
+}
+
 } // namespace
 
-// Reads the CLIPBOARD selection on a connection of its own, waiting at most `QtClipboard::
-// maxWait` for each answer of the owner: an owner that never answers costs that much once, not
-// Qt's five seconds on every read.
+// One connection of its own to the X server with a window that receives the owner's answers.
+// Every wait for the owner ends at a deadline, and no value larger than the caller allows is
+// taken: its size is asked first, and a transfer in parts stops once it passes the limit.
 class QtClipboard::Reader {
 public:
-    Reader()
+    enum class Outcome { ok, refused, timedOut, tooLarge };
+    struct Result {
+        Outcome outcome = Outcome::refused;
+        QByteArray data;
+    };
+
+    // `stop`, when readable, ends every wait at once (-1: nothing ends them early). `perAnswer`
+    // bounds the wait for each single answer, within a read's own deadline.
+    Reader(std::chrono::milliseconds perAnswer, int stop = -1) : perAnswer_(perAnswer), stop_(stop)
     {
         const XcbConnection x = connectXcb();
         c_ = x.connection;
-        if (x.root == XCB_NONE) {
+        root_ = x.root;
+        if (root_ == XCB_NONE) {
             xcb_disconnect(c_);
             c_ = nullptr;
             return;
         }
-        window_ = xcb_generate_id(c_);
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c_, 0, window_, x.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                          XCB_CW_EVENT_MASK, &mask);
         clipboard_ = atom("CLIPBOARD");
         property_ = atom("BRIXOL_CLIPBOARD");
         incr_ = atom("INCR");
+        makeWindow();
     }
     ~Reader()
     {
         if (c_)
             xcb_disconnect(c_);
     }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
     bool connected() const { return c_ != nullptr; }
+    xcb_connection_t* connection() const { return c_; }
+    xcb_window_t root() const { return root_; }
+    xcb_atom_t clipboard() const { return clipboard_; }
+
+    // Events that are no answer to a read (owner changes, for one) go here; dropped without it.
+    std::function<void(const xcb_generic_event_t*)> other;
 
     xcb_atom_t atom(const QByteArray& name)
     {
+        if (const auto it = atoms_.constFind(name); it != atoms_.constEnd())
+            return *it;
         auto r = xcbReply(
             xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(name.size()), name.constData()), nullptr));
-        return r ? r->atom : XCB_NONE;
-    }
-    QByteArray atomName(xcb_atom_t a)
-    {
-        auto r = xcbReply(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, a), nullptr));
-        return r ? QByteArray(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get())) : QByteArray();
+        const xcb_atom_t a = r ? r->atom : XCB_NONE;
+        if (a != XCB_NONE)
+            atoms_.insert(name, a);
+        return a;
     }
 
-    // The owner's data for `target`; none when it refused or did not answer in time (`timedOut`).
-    std::optional<QByteArray> read(const QByteArray& target, bool* timedOut)
+    // The names of `atoms`, in order, without repeats. Names not known yet are asked all at once:
+    // one wait for the server, however long the list.
+    QStringList names(const xcb_atom_t* atoms, qsizetype n)
     {
-        *timedOut = false;
+        if (names_.size() > 65536)
+            names_.clear(); // atoms are the server's for good; a flood of new ones must not pile up here
+        std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+        QSet<xcb_atom_t> seen;
+        for (qsizetype i = 0; i < n; ++i)
+            if (atoms[i] != XCB_NONE && !names_.contains(atoms[i]) && !seen.contains(atoms[i])) {
+                seen.insert(atoms[i]);
+                asked.emplace_back(atoms[i], xcb_get_atom_name(c_, atoms[i]));
+            }
+        for (const auto& [a, cookie] : asked) {
+            auto r = xcbReply(xcb_get_atom_name_reply(c_, cookie, nullptr));
+            names_.insert(
+                a, r ? QString::fromLatin1(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()))
+                     : QString());
+        }
+        QStringList out;
+        QSet<QString> listed;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString name = names_.value(atoms[i]);
+            if (!name.isEmpty() && !listed.contains(name)) {
+                listed.insert(name);
+                out.push_back(name);
+            }
+        }
+        return out;
+    }
+
+    // The selection's owner now (one round trip to the server, never to the owner). Owner
+    // changes reported before the answer are handed to `other` first.
+    xcb_window_t owner()
+    {
+        auto r = xcbReply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
+            Event event(e, &std::free);
+            if (other)
+                other(e);
+        }
+        return r ? r->owner : XCB_NONE;
+    }
+
+    // Leaves the selection without owner.
+    void disown()
+    {
+        xcb_set_selection_owner(c_, XCB_NONE, clipboard_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+    }
+
+    // The owner's data for `target`, at most `maxBytes` of it; with `cut`, a longer value is cut
+    // to that length instead of refused.
+    Result read(const QByteArray& target, qint64 maxBytes, Clock::time_point deadline, bool cut = false)
+    {
         const xcb_atom_t wanted = atom(target);
         if (wanted == XCB_NONE)
-            return std::nullopt;
+            return {};
         xcb_delete_property(c_, window_, property_);
         xcb_convert_selection(c_, window_, clipboard_, wanted, property_, XCB_CURRENT_TIME);
         xcb_flush(c_);
-        auto notify = waitFor([&](const xcb_generic_event_t* e) {
+        auto notify = waitFor(deadline, [&](const xcb_generic_event_t* e) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
             return n->requestor == window_ && n->selection == clipboard_;
         });
-        if (!notify) {
-            *timedOut = true;
-            return std::nullopt;
-        }
+        if (!notify)
+            return {Outcome::timedOut, {}};
         if (reinterpret_cast<const xcb_selection_notify_event_t*>(notify.get())->property == XCB_NONE)
-            return std::nullopt;
+            return {};
+        const Value head = probe();
+        if (head.type == incr_) {
+            // The value is a lower bound of the whole size: a transfer that is too large from the
+            // start is not begun.
+            const QByteArray bound = take(4);
+            const quint32 announced = bound.size() == 4 ? *reinterpret_cast<const quint32*>(bound.constData()) : 0;
+            if (!cut && qint64(announced) > maxBytes)
+                return abandon(Outcome::tooLarge);
+            return readInParts(maxBytes, deadline, cut);
+        }
+        if (head.bytes > maxBytes && !cut)
+            return {Outcome::tooLarge, {}};
+        return {Outcome::ok, take(std::min(head.bytes, maxBytes))};
+    }
+
+private:
+    using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+    struct Value {
         xcb_atom_t type = XCB_NONE;
-        QByteArray data = take(&type);
-        if (type != incr_)
-            return data;
-        // Sent in parts: each part is announced by a new value of the property, the end by an
-        // empty one. Taking each part (deleting it) asks for the next.
+        qint64 bytes = 0;
+    };
+
+    void makeWindow()
+    {
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, 0, window_, root_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c_);
+    }
+
+    // Sent in parts: each part is announced by a new value of the property, the end by an empty
+    // one. Taking each part (deleting it) asks for the next.
+    Result readInParts(qint64 maxBytes, Clock::time_point deadline, bool cut)
+    {
         QByteArray whole;
         for (;;) {
-            auto part = waitFor([&](const xcb_generic_event_t* e) {
+            auto part = waitFor(deadline, [&](const xcb_generic_event_t* e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                     return false;
                 const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
                 return p->window == window_ && p->atom == property_ && p->state == XCB_PROPERTY_NEW_VALUE;
             });
-            if (!part) {
-                *timedOut = true;
-                return std::nullopt;
+            if (!part)
+                return abandon(Outcome::timedOut);
+            const Value value = probe();
+            if (value.bytes == 0) {
+                take(0);
+                return {Outcome::ok, whole};
             }
-            const QByteArray chunk = take(&type);
-            if (chunk.isEmpty())
-                return whole;
-            whole += chunk;
+            if (whole.size() + value.bytes > maxBytes) {
+                if (!cut)
+                    return abandon(Outcome::tooLarge);
+                whole += take(maxBytes - whole.size());
+                abandon(Outcome::ok);
+                return {Outcome::ok, whole};
+            }
+            whole += take(value.bytes);
         }
     }
 
-private:
-    using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+    // A transfer in parts left half-way: its owner may still write to the old window, so later
+    // reads use a new one.
+    Result abandon(Outcome why)
+    {
+        xcb_destroy_window(c_, window_);
+        makeWindow();
+        return {why, {}};
+    }
 
-    QByteArray take(xcb_atom_t* type)
+    // The type and size of the property's value, without its bytes.
+    Value probe()
     {
         auto r = xcbReply(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff), nullptr));
-        xcb_flush(c_);
-        if (!r) {
-            *type = XCB_NONE;
+            c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+        if (!r)
             return {};
-        }
-        *type = r->type;
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
-                          xcb_get_property_value_length(r.get()));
+        return {r->type, qint64(r->bytes_after)};
     }
 
-    template <class Match> Event waitFor(Match match)
+    // The first `bytes` of the value; the property is deleted when that is all of it.
+    QByteArray take(qint64 bytes)
     {
-        const auto deadline = Clock::now() + QtClipboard::maxWait;
+        auto r = xcbReply(xcb_get_property_reply(
+            c_,
+            xcb_get_property(c_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, std::uint32_t((bytes + 3) / 4)),
+            nullptr));
+        xcb_flush(c_);
+        if (!r)
+            return {};
+        const qint64 length = std::min<qint64>(xcb_get_property_value_length(r.get()), bytes);
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), length);
+    }
+
+    template <class Match> Event waitFor(Clock::time_point deadline, Match match)
+    {
+        deadline = std::min(deadline, Clock::now() + perAnswer_);
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 Event event(e, &std::free);
                 if (match(e))
                     return event;
+                if (other)
+                    other(e);
             }
             if (xcb_connection_has_error(c_))
                 return Event(nullptr, &std::free);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return Event(nullptr, &std::free);
-            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
-            ::poll(&fd, 1, int(left));
+            pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (::poll(fds, stop_ >= 0 ? 2 : 1, int(left)) > 0 && stop_ >= 0 && (fds[1].revents & POLLIN))
+                return Event(nullptr, &std::free);
         }
     }
 
+    const std::chrono::milliseconds perAnswer_;
+    const int stop_;
     xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = XCB_NONE;
     xcb_window_t window_ = XCB_NONE;
     xcb_atom_t clipboard_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;
     xcb_atom_t incr_ = XCB_NONE;
+    QHash<QByteArray, xcb_atom_t> atoms_;
+    QHash<xcb_atom_t, QString> names_;
+};
+
+// The thread that sees every new owner of the selection (reported to the main thread, which
+// counts the changes) and reads whole contents for `capture`, one after another.
+class QtClipboard::Watcher {
+public:
+    explicit Watcher(QtClipboard* owner)
+        : owner_(owner), stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+          wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), reader_(answerTime, stop_)
+    {
+        if (!reader_.connected() || stop_ < 0 || wake_ < 0)
+            return;
+        xcb_connection_t* c = reader_.connection();
+        auto version = xcbReply(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        if (!version || !xfixes || !xfixes->present)
+            return;
+        xfixesEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        // On the root window: the reader's own window is replaced after an abandoned transfer.
+        xcb_xfixes_select_selection_input(c, reader_.root(), reader_.clipboard(),
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(c);
+        reader_.other = [this](const xcb_generic_event_t* e) { seen(e); };
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Watcher()
+    {
+        if (thread_.joinable()) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto n = ::write(stop_, &one, sizeof one);
+            thread_.join();
+        }
+        for (const int fd : {stop_, wake_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    bool running() const { return thread_.joinable(); }
+
+    void request(quint64 id, const ClipboardLimits& limits)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.emplace_back(id, limits);
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+    }
+
+private:
+    void run()
+    {
+        xcb_connection_t* c = reader_.connection();
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                seen(e);
+                std::free(e);
+            }
+            if (xcb_connection_has_error(c))
+                return;
+            std::optional<std::pair<quint64, ClipboardLimits>> next;
+            {
+                std::lock_guard lock(mutex_);
+                if (!requests_.empty()) {
+                    next = requests_.front();
+                    requests_.pop_front();
+                }
+            }
+            if (next) {
+                ClipboardContent content = capture(next->second);
+                if (stopping())
+                    return;
+                QMetaObject::invokeMethod(
+                    owner_,
+                    [o = owner_, id = next->first, content = std::move(content)]() mutable {
+                        o->captured(id, std::move(content));
+                    },
+                    Qt::QueuedConnection);
+                continue;
+            }
+            pollfd fds[3] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {wake_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            ::poll(fds, 3, -1);
+            if (fds[2].revents & POLLIN)
+                return;
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t n = 0;
+                [[maybe_unused]] const auto r = ::read(wake_, &n, sizeof n);
+            }
+        }
+    }
+
+    bool stopping() const
+    {
+        pollfd fd{stop_, POLLIN, 0};
+        return ::poll(&fd, 1, 0) > 0;
+    }
+
+    void seen(const xcb_generic_event_t* e)
+    {
+        if ((e->response_type & 0x7f) != xfixesEvent_)
+            return;
+        const auto* n = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(e);
+        if (n->selection != reader_.clipboard())
+            return;
+        ++changes_;
+        QMetaObject::invokeMethod(
+            owner_, [o = owner_, w = n->owner] { o->ownerChanged(w); }, Qt::QueuedConnection);
+    }
+
+    ClipboardContent capture(const ClipboardLimits& limits)
+    {
+        const auto deadline = Clock::now() + captureTime;
+        if (reader_.owner() == XCB_NONE)
+            return {};
+        const std::uint64_t before = changes_;
+        ClipboardContent c = read(limits, deadline);
+        // A new owner came during the read: what was read may mix two contents (the types of
+        // one, the text of the next). The newer content is a change of its own.
+        reader_.owner();
+        if (changes_ != before)
+            return {};
+        return c;
+    }
+
+    ClipboardContent read(const ClipboardLimits& limits, Clock::time_point deadline)
+    {
+        using Outcome = Reader::Outcome;
+        ClipboardContent c;
+        const Reader::Result targets = reader_.read("TARGETS", maxTargets * qint64(sizeof(xcb_atom_t)), deadline, true);
+        if (targets.outcome != Outcome::ok)
+            return c;
+        c.types = reader_.names(reinterpret_cast<const xcb_atom_t*>(targets.data.constData()),
+                                targets.data.size() / qsizetype(sizeof(xcb_atom_t)));
+        addPlainText(c.types);
+        if (isConcealed(c.types))
+            return c;
+        auto timedOut = [&](const Reader::Result& r) {
+            if (r.outcome == Outcome::timedOut)
+                qCInfo(lcClipboard) << "the clipboard's owner did not answer in time; the rest of its content is skipped";
+            return r.outcome == Outcome::timedOut;
+        };
+        if (c.types.contains("text/uri-list")) {
+            const Reader::Result r = reader_.read("text/uri-list", limits.textBytes, deadline);
+            if (timedOut(r))
+                return c;
+            c.urls = parseUriList(r.data);
+        }
+        for (const char* target : textTargets) {
+            if (c.text || c.textTooLong || !c.types.contains(QLatin1String(target)))
+                continue;
+            const Reader::Result r = reader_.read(target, limits.textBytes, deadline);
+            if (timedOut(r))
+                return c;
+            c.textTooLong = r.outcome == Outcome::tooLarge;
+            if (r.outcome == Outcome::ok)
+                c.text = QString::fromUtf8(r.data);
+        }
+        if (!c.text && !c.textTooLong && c.types.contains("STRING")) {
+            const Reader::Result r = reader_.read("STRING", limits.textBytes, deadline);
+            if (timedOut(r))
+                return c;
+            c.textTooLong = r.outcome == Outcome::tooLarge;
+            if (r.outcome == Outcome::ok)
+                c.text = QString::fromLatin1(r.data);
+        }
+        for (const char* type : imageTypes) {
+            if (!c.types.contains(QLatin1String(type)))
+                continue;
+            const Reader::Result r = reader_.read(type, limits.imageBytes, deadline);
+            if (timedOut(r))
+                return c;
+            if (r.outcome == Outcome::tooLarge)
+                qCInfo(lcClipboard) << "a clipboard image larger than" << limits.imageBytes << "bytes is not read";
+            if (r.outcome != Outcome::ok)
+                continue;
+            QImage image = QImage::fromData(r.data);
+            if (image.isNull())
+                continue;
+            c.image = image.convertToFormat(QImage::Format_ARGB32);
+            if (qstrcmp(type, "image/png") == 0) {
+                c.png = r.data;
+            } else {
+                QBuffer buffer(&c.png);
+                buffer.open(QIODevice::WriteOnly);
+                if (!c.image.save(&buffer, "PNG"))
+                    c.png.clear();
+            }
+            break;
+        }
+        return c;
+    }
+
+    QtClipboard* const owner_;
+    const int stop_;
+    const int wake_;
+    Reader reader_;
+    std::uint8_t xfixesEvent_ = 0;
+    std::uint64_t changes_ = 0; // owner changes seen on this thread
+    std::mutex mutex_;
+    std::deque<std::pair<quint64, ClipboardLimits>> requests_;
+    std::thread thread_;
 };
 
 QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
 {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        reader_ = std::make_unique<Reader>(maxWait);
+        watcher_ = std::make_unique<Watcher>(this);
+        if (!reader_->connected() || !watcher_->running()) {
+            watcher_.reset();
+            reader_.reset();
+        }
+    }
+    if (reader_) {
+        // Every receiver of these signals would read the new owner's content on the main thread,
+        // waiting for it: Qt's text fields ask at each change whether they could paste.
+        QGuiApplication::clipboard()->blockSignals(true);
+        return;
+    }
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard)
             ++count_;
     });
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        reader_ = std::make_unique<Reader>();
-        if (!reader_->connected())
-            reader_.reset();
-    }
 }
 
-QtClipboard::~QtClipboard() = default;
+QtClipboard::~QtClipboard()
+{
+    watcher_.reset();
+    if (reader_)
+        QGuiApplication::clipboard()->blockSignals(false);
+}
+
+void QtClipboard::ownerChanged(quint32 owner)
+{
+    // Our own writes were counted when they were made.
+    if (owner != XCB_NONE && owner == ownWindow_)
+        return;
+    if (owner == XCB_NONE && clearedByUs_) {
+        clearedByUs_ = false;
+        return;
+    }
+    ++count_;
+}
+
+void QtClipboard::wroteOurOwn()
+{
+    if (!reader_)
+        return; // Qt's signal counts it
+    ++count_;
+    // Qt owns the selection by one window for good; the server names it.
+    if (ownWindow_ == XCB_NONE && QGuiApplication::clipboard()->ownsClipboard())
+        ownWindow_ = reader_->owner();
+}
+
+void QtClipboard::captured(quint64 id, ClipboardContent content)
+{
+    const auto it = pending_.find(id);
+    if (it == pending_.end())
+        return;
+    const Pending p = *it;
+    pending_.erase(it);
+    if (p.context)
+        p.done(std::move(content));
+}
 
 bool QtClipboard::readsThroughQt() const
 {
@@ -185,14 +599,15 @@ std::optional<QByteArray> QtClipboard::fetch(const QByteArray& target) const
     // One owner that did not answer in time: the rest of that content is skipped at once.
     if (gaveUpOn_ == count_)
         return std::nullopt;
-    bool timedOut = false;
-    std::optional<QByteArray> data = reader_->read(target, &timedOut);
-    if (timedOut) {
+    const Reader::Result r = reader_->read(target, maxReadBytes, Clock::now() + maxWait);
+    if (r.outcome == Reader::Outcome::timedOut) {
         gaveUpOn_ = count_;
         qCInfo(lcClipboard) << "the clipboard's owner did not answer within" << maxWait.count()
                             << "ms; its content is skipped";
     }
-    return data;
+    if (r.outcome != Reader::Outcome::ok)
+        return std::nullopt;
+    return r.data;
 }
 
 QStringList QtClipboard::types() const
@@ -204,16 +619,14 @@ QStringList QtClipboard::types() const
     if (typesOf_ == count_)
         return types_;
     QStringList out;
-    if (const std::optional<QByteArray> atoms = fetch("TARGETS")) {
-        const auto* list = reinterpret_cast<const xcb_atom_t*>(atoms->constData());
-        for (qsizetype i = 0; i < atoms->size() / qsizetype(sizeof(xcb_atom_t)); ++i) {
-            const QString name = QString::fromLatin1(reader_->atomName(list[i]));
-            if (!name.isEmpty() && !out.contains(name))
-                out.push_back(name);
-        }
-        // Qt's own names for the classic text targets.
-        if ((out.contains("UTF8_STRING") || out.contains("STRING")) && !out.contains("text/plain"))
-            out.push_back("text/plain");
+    if (gaveUpOn_ != count_) {
+        const Reader::Result r =
+            reader_->read("TARGETS", maxTargets * qint64(sizeof(xcb_atom_t)), Clock::now() + maxWait, true);
+        if (r.outcome == Reader::Outcome::timedOut)
+            gaveUpOn_ = count_;
+        out = reader_->names(reinterpret_cast<const xcb_atom_t*>(r.data.constData()),
+                             r.data.size() / qsizetype(sizeof(xcb_atom_t)));
+        addPlainText(out);
     }
     typesOf_ = count_;
     types_ = out;
@@ -229,7 +642,7 @@ std::optional<QString> QtClipboard::text() const
         return data->text();
     }
     const QStringList offered = types();
-    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"})
+    for (const char* target : textTargets)
         if (offered.contains(QLatin1String(target)))
             if (const auto bytes = fetch(target))
                 return QString::fromUtf8(*bytes);
@@ -245,16 +658,10 @@ QList<QUrl> QtClipboard::urls() const
         const QMimeData* data = current();
         return data && data->hasUrls() ? data->urls() : QList<QUrl>();
     }
-    QList<QUrl> out;
     if (!types().contains("text/uri-list"))
-        return out;
-    if (const auto bytes = fetch("text/uri-list"))
-        for (const QByteArray& line : bytes->split('\n')) {
-            const QByteArray entry = line.trimmed();
-            if (!entry.isEmpty() && !entry.startsWith('#'))
-                out.push_back(QUrl::fromEncoded(entry));
-        }
-    return out;
+        return {};
+    const auto bytes = fetch("text/uri-list");
+    return bytes ? parseUriList(*bytes) : QList<QUrl>();
 }
 
 QImage QtClipboard::image() const
@@ -264,7 +671,7 @@ QImage QtClipboard::image() const
     if (local && !data)
         return {};
     const QStringList offered = local ? data->formats() : types();
-    for (const char* type : {"image/png", "image/tiff", "image/jpeg", "image/bmp"}) {
+    for (const char* type : imageTypes) {
         if (!offered.contains(QLatin1String(type)))
             continue;
         const std::optional<QByteArray> bytes = local ? std::optional(data->data(QLatin1String(type))) : fetch(type);
@@ -275,22 +682,67 @@ QImage QtClipboard::image() const
     return {};
 }
 
+void QtClipboard::capture(QObject* context, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done)
+{
+    if (readsThroughQt()) {
+        // Our own content: at hand, nothing to wait for.
+        ClipboardContent c;
+        const QMimeData* data = current();
+        if (data) {
+            c.types = data->formats();
+            if (!isConcealed(c.types)) {
+                c.urls = data->hasUrls() ? data->urls() : QList<QUrl>();
+                if (data->hasText()) {
+                    const QString text = data->text();
+                    c.textTooLong = text.toUtf8().size() > limits.textBytes;
+                    if (!c.textTooLong)
+                        c.text = text;
+                }
+                if (data->hasImage())
+                    c.image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+            }
+        }
+        done(std::move(c));
+        return;
+    }
+    const quint64 id = ++nextCapture_;
+    pending_.insert(id, {context, std::move(done)});
+    watcher_->request(id, limits);
+}
+
 void QtClipboard::setText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    wroteOurOwn();
 }
 
 void QtClipboard::setImage(const QImage& image)
 {
     QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+    wroteOurOwn();
 }
 
 std::optional<QByteArray> QtClipboard::data(const QString& type) const
 {
-    const QMimeData* mime = current();
-    if (!mime || !mime->hasFormat(type))
+    if (readsThroughQt()) {
+        const QMimeData* mime = current();
+        if (!mime || !mime->hasFormat(type))
+            return std::nullopt;
+        return mime->data(type);
+    }
+    // The selection's own protocol targets are no content.
+    static const QStringList protocol{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"};
+    if (protocol.contains(type) || !types().contains(type))
         return std::nullopt;
-    return mime->data(type);
+    if (const auto bytes = fetch(type.toLatin1()))
+        return bytes;
+    // Our name for the classic text targets.
+    if (type == QLatin1String("text/plain"))
+        for (const char* target : {"UTF8_STRING", "STRING"})
+            if (types_.contains(QLatin1String(target)))
+                if (const auto bytes = fetch(target))
+                    return bytes;
+    return std::nullopt;
 }
 
 void QtClipboard::setData(const std::vector<std::pair<QString, QByteArray>>& formats)
@@ -299,11 +751,21 @@ void QtClipboard::setData(const std::vector<std::pair<QString, QByteArray>>& for
     for (const auto& [type, bytes] : formats)
         mime->setData(type, bytes);
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    wroteOurOwn();
 }
 
 void QtClipboard::clear()
 {
-    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    // Qt would first ask another client's content whether it is empty, waiting for the answer.
+    if (readsThroughQt()) {
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        if (!reader_)
+            return;
+    } else {
+        reader_->disown();
+    }
+    ++count_;
+    clearedByUs_ = true; // the server reports it as no owner
 }
 
 } // namespace brixol
