@@ -145,11 +145,7 @@ int main(int argc, char* argv[])
             boxHooks.notice = hooks.notice;
         if (hooks.copyTextFromImage)
             boxHooks.copyTextFromImage = hooks.copyTextFromImage;
-        // Ctrl+V (Ctrl+Shift+V in a terminal) into the window in front, once the modifiers are up.
-        boxHooks.paste = [&text] {
-            if (text.ensureTrust())
-                text.keys().afterModifiersReleased(&text, [&text] { text.keys().post(brixol::Chord::paste); });
-        };
+        boxHooks.paste = [&text] { text.pasteIntoFront(); };
         boxController = std::make_unique<brixol::BoxController>(
             brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
                                             platform.buttonWatch.get(), *platform.fileReveal, box, settings},
@@ -194,7 +190,8 @@ int main(int argc, char* argv[])
                     {[&delegate] { delegate.hidePanel(); }, hook(&brixol::AppDelegate::Tools::hideBox),
                      hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
                      hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
-                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); },
+                     [&text] { text.show(brixol::notices::keyboardHeldElsewhere()); }});
     // The hub's teleprompter tile is on while the teleprompter is shown.
     QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
                      [&hub, &prompter] { hub.model().setPrompterShown(prompter.model().shown()); });
