@@ -7,6 +7,7 @@
 #include "overlay/KeyHudPanel.h"
 #include "overlay/Magnifier.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/SignalQuit.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TesseractRecognizer.h"
 #include "platform/linux/TimerfdTick.h"
@@ -28,41 +29,15 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QQuickWindow>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThreadPool>
 
-#include <csignal>
+#include <chrono>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "brixol.main")
-
-int signalPipe[2] = {-1, -1};
-
-void onTerminate(int)
-{
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT end the event loop, so everything is torn down (and flushed) in order.
-void quitOnSignals(QApplication& app)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QApplication::quit(); });
-    struct sigaction sa {};
-    sa.sa_handler = onTerminate;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
 
 int fail(const QString& message, int code)
 {
@@ -101,7 +76,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(BRIXOL_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    quitOnSignals(app);
 
     if (const QStringList failed = brixol::Font_::registerBundled(); !failed.isEmpty())
         qCWarning(lcMain) << "bundled fonts that could not be loaded:" << failed;
@@ -114,6 +88,8 @@ int main(int argc, char* argv[])
         brixol::BoxStore::install(platform, settings,
                                   {QDir(data).filePath("Brixol/Box"), QDir::homePath(),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    // A signal before this point ends the program at once (the default action): nothing is open.
+    brixol::SignalQuit::install(std::chrono::milliseconds(700), [&box] { box.flush(); });
     brixol::ViewEngine views(settings, *platform.appearance);
     brixol::Keystrokes keystrokes(platform, settings, [&](brixol::KeyModel& m) {
         return std::make_unique<brixol::KeyHudPanel>(*platform.windows, &views, m);
@@ -169,11 +145,7 @@ int main(int argc, char* argv[])
             boxHooks.notice = hooks.notice;
         if (hooks.copyTextFromImage)
             boxHooks.copyTextFromImage = hooks.copyTextFromImage;
-        // Ctrl+V (Ctrl+Shift+V in a terminal) into the window in front, once the modifiers are up.
-        boxHooks.paste = [&text] {
-            if (text.ensureTrust())
-                text.keys().afterModifiersReleased(&text, [&text] { text.keys().post(brixol::Chord::paste); });
-        };
+        boxHooks.paste = [&text] { text.pasteIntoFront(); };
         boxController = std::make_unique<brixol::BoxController>(
             brixol::BoxController::Services{*platform.scheduler, *platform.screens, *platform.input,
                                             platform.buttonWatch.get(), *platform.fileReveal, box, settings},
@@ -218,7 +190,8 @@ int main(int argc, char* argv[])
                     {[&delegate] { delegate.hidePanel(); }, hook(&brixol::AppDelegate::Tools::hideBox),
                      hook(&brixol::AppDelegate::Tools::showBox), hook(&brixol::AppDelegate::Tools::togglePrompter),
                      hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
-                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); }});
+                     [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); },
+                     [&text] { text.show(brixol::notices::keyboardHeldElsewhere()); }});
     // The hub's teleprompter tile is on while the teleprompter is shown.
     QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
                      [&hub, &prompter] { hub.model().setPrompterShown(prompter.model().shown()); });
@@ -229,6 +202,11 @@ int main(int argc, char* argv[])
     QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
                      [&] { hub.model().setPrompterShown(prompter.model().shown()); });
     QMetaObject::invokeMethod(
-        &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); }, Qt::QueuedConnection);
+        &delegate,
+        [&delegate] {
+            delegate.applicationDidFinishLaunching();
+            brixol::SignalQuit::serving();
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }

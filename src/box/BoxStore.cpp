@@ -23,6 +23,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace brixol {
 
@@ -122,6 +123,28 @@ bool isScreenshot(const QString& folder, const QString& name)
     return QFileInfo(folder).fileName() == QLatin1String("Screenshots") ||
            name.startsWith(QLatin1String("Screenshot"), Qt::CaseInsensitive) ||
            name.startsWith(QStringLiteral("لقطة شاشة"));
+}
+
+// A new file of the store's own name form in `dir`; its name, or empty when it could not be written.
+QString writeNewFile(const QString& dir, const QString& extension, const QByteArray& bytes)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'.' + extension;
+    const QString path = QDir(dir).filePath(name);
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcBox) << "cannot create" << path << errnoText();
+        return {};
+    }
+    // Complete on disk before any index names it.
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        qCWarning(lcBox) << "cannot write" << path << errnoText();
+        ::unlink(native.constData());
+        return {};
+    }
+    return name;
 }
 
 } // namespace
@@ -226,11 +249,12 @@ BoxWriter::~BoxWriter()
     thread_.join();
 }
 
-void BoxWriter::submit(QList<BoxItem> snapshot)
+void BoxWriter::submit(QList<BoxItem> snapshot, QStringList unneeded)
 {
     {
         std::lock_guard lock(mutex_);
         pending_ = std::move(snapshot);
+        unneeded_ += unneeded;
         ++submitted_;
     }
     wake_.notify_one();
@@ -252,10 +276,17 @@ void BoxWriter::run()
             return; // stopping, and nothing left to write
         const QList<BoxItem> snapshot = std::move(*pending_);
         pending_.reset();
+        QStringList unneeded = std::exchange(unneeded_, {});
         const std::uint64_t upTo = submitted_;
         lock.unlock();
-        writeAtomically(path_, BoxIndex::encode(snapshot));
+        if (writeAtomically(path_, BoxIndex::encode(snapshot))) {
+            for (const QString& file : unneeded)
+                ::unlink(QFile::encodeName(file).constData());
+            unneeded.clear();
+        }
         lock.lock();
+        // The index on disk still names them: they wait for the next write that succeeds.
+        unneeded_ = unneeded + unneeded_;
         written_ = upTo;
         done_.notify_all();
     }
@@ -302,6 +333,11 @@ BoxStore::BoxStore(Services s, Places places, QObject* parent)
     connect(&thumbs_, &ThumbnailCache::ready, this, &BoxStore::thumbnailReady);
     load();
     writer_ = std::make_unique<BoxWriter>(QDir(dir_).filePath("index.json"));
+    scanner_ = std::make_unique<ShotScanner>(dir_, launched_, [this] {
+        // On the scanner's thread: one hand-over call queued at a time.
+        QMetaObject::invokeMethod(
+            this, [this] { takeShots(drainBatch); }, Qt::QueuedConnection);
+    });
     // Quitting (also on SIGTERM, which ends the event loop) must not lose the newest change.
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &BoxStore::flush);
@@ -314,6 +350,7 @@ BoxStore::BoxStore(Platform& p, Settings& settings, Places places, QObject* pare
 
 BoxStore::~BoxStore()
 {
+    scanner_.reset();
     writer_.reset(); // writes what is pending
     if (sharedStore == this)
         sharedStore = nullptr;
@@ -604,27 +641,6 @@ void BoxStore::addText(const QString& text)
     save();
 }
 
-QString BoxStore::writeNewFile(const QString& extension, const QByteArray& bytes)
-{
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + u'.' + extension;
-    const QString path = QDir(dir_).filePath(name);
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        qCWarning(lcBox) << "cannot create" << path << errnoText();
-        return {};
-    }
-    // Complete on disk before any index names it.
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        qCWarning(lcBox) << "cannot write" << path << errnoText();
-        ::unlink(native.constData());
-        return {};
-    }
-    return name;
-}
-
 bool BoxStore::addImage(const QImage& image, BoxItem::Kind kind)
 {
     return addImage(image, {}, kind);
@@ -642,7 +658,7 @@ bool BoxStore::addImage(const QImage& image, QByteArray png, BoxItem::Kind)
             return false;
         }
     }
-    const QString name = writeNewFile(QStringLiteral("png"), png);
+    const QString name = writeNewFile(dir_, QStringLiteral("png"), png);
     if (name.isEmpty())
         return false;
     items_.insertFront({.id = QUuid::createUuid(),
@@ -673,7 +689,7 @@ std::optional<BoxItem> BoxStore::addImageFile(const QUrl& url, BoxItem::Kind kin
 
 std::optional<BoxItem> BoxStore::importBytes(const QString& extension, const QByteArray& bytes, BoxItem::Kind kind)
 {
-    const QString name = writeNewFile(extension, bytes);
+    const QString name = writeNewFile(dir_, extension, bytes);
     if (name.isEmpty())
         return std::nullopt;
     QByteArray copy = bytes;
@@ -745,7 +761,7 @@ void BoxStore::save()
 {
     if (!indexWritable_)
         return;
-    writer_->submit(items());
+    writer_->submit(items(), std::exchange(unneeded_, {}));
 }
 
 void BoxStore::flush()
@@ -801,7 +817,12 @@ void BoxStore::deleteItem(const BoxItem& item)
 void BoxStore::removeFile(const BoxItem& item)
 {
     thumbs_.remove(item.id);
-    if (const auto where = url(item))
+    const auto where = url(item);
+    if (!where)
+        return;
+    if (indexWritable_)
+        unneeded_ << where->toLocalFile(); // goes with the next save, once the index lets go of it
+    else
         ::unlink(QFile::encodeName(where->toLocalFile()).constData());
 }
 
@@ -881,7 +902,16 @@ void BoxStore::startScreenshotWatch()
     const QString folder = screenshotFolder();
     if (folder == watchedDir_ && shotWatch_.watching())
         return;
-    const bool ok = shotWatch_.watch(folder, [this] { scheduler_.after(scanDelay, this, [this] { scanShots(); }); });
+    // A burst of files makes one scan: the first event schedules it, the rest find it queued.
+    const bool ok = shotWatch_.watch(folder, [this] {
+        if (scanQueued_)
+            return;
+        scanQueued_ = true;
+        scheduler_.after(scanDelay, this, [this] {
+            scanQueued_ = false;
+            scanShots();
+        });
+    });
     if (!ok) {
         // Not there yet (GNOME makes its folder at the first screenshot): the expiry tick retries.
         if (missingShotFolder_ != folder)
@@ -902,46 +932,177 @@ void BoxStore::scanShots()
         return;
     if (watchedDir_.isEmpty())
         return;
-    const QDir folder(watchedDir_);
-    if (!folder.exists() || !folder.isReadable())
-        return;
-    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = folder.filePath(name);
-        if (!isImage(QUrl::fromLocalFile(path)) || seenShots_.contains(path))
-            continue;
-        const std::optional<double> created = creationDate(path);
-        if (!created || !(*created > launched_))
-            continue;
-        if (!isScreenshot(watchedDir_, name))
-            continue;
-        const auto bytes = readRegularFile(path, maxFileBytes);
-        if (!bytes)
-            continue;
-        // Still being written by a tool that does not write in one go: a later event retries.
-        const QImage image = QImage::fromData(*bytes);
-        if (image.isNull())
-            continue;
-        seenShots_.insert(path);
-        const auto shot = importBytes(QFileInfo(path).suffix().toLower(), *bytes, BoxItem::Kind::shot);
-        if (!shot)
-            continue;
-        pruneRecent();
-        const QString signature = imageSignature(comparable(image));
-        recentShots_.push_back({shot->id, wall_.now(), signature});
-        // The same screenshot recorded from the clipboard a moment ago: one screenshot, one entry.
-        for (auto it = recentClipImages_.begin(); it != recentClipImages_.end(); ++it) {
-            if (it->signature != signature)
-                continue;
-            const auto row =
-                std::find_if(items().begin(), items().end(), [&](const BoxItem& item) { return item.id == it->id; });
-            if (row != items().end())
-                deleteItem(*row);
-            recentClipImages_.erase(it);
-            break;
-        }
-    }
+    scanner_->request(watchedDir_);
     startScreenshotWatch();
+}
+
+void BoxStore::finishScans()
+{
+    scanner_->waitIdle();
+    takeShots(std::numeric_limits<std::size_t>::max());
+}
+
+void BoxStore::takeShots(std::size_t max)
+{
+    std::vector<ShotScanner::Found> found = scanner_->take(max);
+    for (const ShotScanner::Found& f : found)
+        acceptShot(f);
+}
+
+void BoxStore::acceptShot(const ShotScanner::Found& found)
+{
+    BoxItem shot{.id = QUuid::createUuid(),
+                 .kind = BoxItem::Kind::shot,
+                 .text = {},
+                 .file = found.file,
+                 .date = wall_.now(),
+                 .pinned = false,
+                 .w = found.w,
+                 .h = found.h};
+    items_.insertFront(shot);
+    trim();
+    save();
+    emit shotSaved(shot);
+    pruneRecent();
+    recentShots_.push_back({shot.id, wall_.now(), found.signature});
+    // The same screenshot recorded from the clipboard a moment ago: one screenshot, one entry.
+    for (auto it = recentClipImages_.begin(); it != recentClipImages_.end(); ++it) {
+        if (it->signature != found.signature)
+            continue;
+        const auto row =
+            std::find_if(items().begin(), items().end(), [&](const BoxItem& item) { return item.id == it->id; });
+        if (row != items().end())
+            deleteItem(*row);
+        recentClipImages_.erase(it);
+        break;
+    }
+}
+
+// ---- ShotScanner
+
+ShotScanner::ShotScanner(QString boxDir, double launched, std::function<void()> foundSome)
+    : boxDir_(std::move(boxDir)), launched_(launched), foundSome_(std::move(foundSome))
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+ShotScanner::~ShotScanner()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void ShotScanner::request(const QString& folder)
+{
+    {
+        std::lock_guard lock(mutex_);
+        asked_ = folder;
+    }
+    wake_.notify_one();
+}
+
+std::vector<ShotScanner::Found> ShotScanner::take(std::size_t max)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t n = std::min(max, found_.size());
+    std::vector<Found> out(std::make_move_iterator(found_.begin()), std::make_move_iterator(found_.begin() + n));
+    found_.erase(found_.begin(), found_.begin() + n);
+    // What is left is handed over at a later turn, so the GUI thread keeps serving events between.
+    if (!found_.empty() && foundSome_)
+        foundSome_();
+    return out;
+}
+
+void ShotScanner::waitIdle()
+{
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return (!asked_ && !scanning_) || stopping_; });
+}
+
+void ShotScanner::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return asked_ || stopping_; });
+        if (stopping_)
+            break;
+        const QString folder = std::move(*asked_);
+        asked_.reset();
+        scanning_ = true;
+        lock.unlock();
+        scan(folder);
+        lock.lock();
+        scanning_ = false;
+        idle_.notify_all();
+    }
+    scanning_ = false;
+    idle_.notify_all();
+}
+
+void ShotScanner::scan(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable())
+        return;
+    const QStringList names = dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+        }
+        std::optional<Found> found = examine(folder, name);
+        if (!found)
+            continue;
+        bool first = false;
+        {
+            std::lock_guard lock(mutex_);
+            first = found_.empty();
+            found_.push_back(std::move(*found));
+        }
+        if (first && foundSome_)
+            foundSome_();
+    }
+}
+
+std::optional<ShotScanner::Found> ShotScanner::examine(const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    if (!BoxStore::isImage(QUrl::fromLocalFile(path)) || seen_.contains(path) || !isScreenshot(folder, name))
+        return std::nullopt;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    const Stamp stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                      quint64(st.st_ino)};
+    if (const auto it = turnedDown_.constFind(path); it != turnedDown_.cend() && *it == stamp)
+        return std::nullopt; // examined as it is now already
+    auto turnDown = [&] {
+        turnedDown_.insert(path, stamp);
+        return std::nullopt;
+    };
+    const std::optional<double> created = creationDate(path);
+    if (!created || !(*created > launched_))
+        return turnDown();
+    const auto bytes = readRegularFile(path, BoxStore::maxFileBytes);
+    if (!bytes)
+        return turnDown();
+    // Still being written by a tool that does not write in one go: its next write changes the
+    // stamp and brings it back.
+    const QImage image = QImage::fromData(*bytes);
+    if (image.isNull())
+        return turnDown();
+    seen_.insert(path);
+    turnedDown_.remove(path);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const QString file = writeNewFile(boxDir_, extension, *bytes);
+    if (file.isEmpty())
+        return std::nullopt; // remembered as seen: a copy that failed is not tried again
+    return Found{path, file, image.width(), image.height(), imageSignature(comparable(image))};
 }
 
 } // namespace brixol

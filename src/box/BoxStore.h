@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class QMimeData;
 
@@ -59,7 +60,9 @@ private:
 // Writes snapshots of the history to the index on its own thread, one after another in the order
 // they were handed over. A snapshot that is overtaken before its turn is skipped: the file always
 // ends with the newest. Each write replaces the file atomically, so a crash leaves the old or the
-// new index, never a torn one.
+// new index, never a torn one. Image files of dropped entries are deleted only once an index that
+// no longer names them is on disk: a crash in between leaves a file no record names (swept at the
+// next load), never a record whose file is gone.
 class BoxWriter {
 public:
     explicit BoxWriter(QString indexPath);
@@ -67,7 +70,8 @@ public:
     BoxWriter(const BoxWriter&) = delete;
     BoxWriter& operator=(const BoxWriter&) = delete;
 
-    void submit(QList<BoxItem> snapshot);
+    // `unneeded`: files that `snapshot` no longer names, deleted once it (or a newer one) is written.
+    void submit(QList<BoxItem> snapshot, QStringList unneeded = {});
     // Returns once every snapshot handed over so far is written (or failed).
     void flush();
 
@@ -82,9 +86,63 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::optional<QList<BoxItem>> pending_;
+    QStringList unneeded_;
     std::uint64_t submitted_ = 0;
     std::uint64_t written_ = 0;
     bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Looks through the screenshot folder and copies new screenshots into the box folder, on a thread
+// of its own: a burst of files (or a folder full of junk named *.png) never holds up the GUI
+// thread. A folder is scanned once however many requests arrive while a scan runs (one more scan
+// follows it), and each version of a file is examined once: a file that was turned down is looked
+// at again only when its size or modification time changes.
+class ShotScanner {
+public:
+    struct Found {
+        QString source;          // the screenshot's path
+        QString file;            // the copy's name in the box folder
+        std::optional<int> w, h; // pixel size
+        QString signature;       // of its pixels, to merge with a clipboard copy of the same shot
+    };
+
+    ShotScanner(QString boxDir, double launched, std::function<void()> foundSome);
+    ~ShotScanner(); // stops after the file in hand
+    ShotScanner(const ShotScanner&) = delete;
+    ShotScanner& operator=(const ShotScanner&) = delete;
+
+    void request(const QString& folder);
+    // What was found since the last call, oldest first, at most `max`.
+    std::vector<Found> take(std::size_t max);
+    // Returns once no scan runs or is asked for.
+    void waitIdle();
+
+private:
+    struct Stamp {
+        qint64 size;
+        qint64 mtime;
+        quint64 inode;
+        bool operator==(const Stamp&) const = default;
+    };
+    void run();
+    void scan(const QString& folder);
+    std::optional<Found> examine(const QString& folder, const QString& name);
+
+    const QString boxDir_;
+    const double launched_;
+    const std::function<void()> foundSome_;
+    // Worker's own: imported paths, and the files turned down as they were when examined.
+    QSet<QString> seen_;
+    QHash<QString, Stamp> turnedDown_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<QString> asked_;
+    bool scanning_ = false;
+    bool stopping_ = false;
+    std::vector<Found> found_;
     std::thread thread_;
 };
 
@@ -113,6 +171,8 @@ public:
     static constexpr double pollInterval = 0.4;
     static constexpr double expiryInterval = 30;
     static constexpr double scanDelay = 0.2;
+    // Screenshots taken into the list per turn of the event loop.
+    static constexpr std::size_t drainBatch = 8;
     static constexpr qint64 maxFileBytes = qint64(256) << 20;
     // A copied text larger than this (UTF-8) is not recorded; the clipboard keeps it.
     static constexpr qint64 maxTextBytes = qint64(256) << 10;
@@ -155,6 +215,7 @@ public:
     bool copyToPasteboard(const BoxItem& item);
     void togglePin(const BoxItem& item);
     void deleteItem(const BoxItem& item);
+    // Forgets the thumbnail now; the file is deleted after the next save has reached the disk.
     void removeFile(const BoxItem& item);
     void clearAll();
     // The entry's thumbnail when it is cached; otherwise null, and its decoding starts off the GUI
@@ -175,7 +236,11 @@ public:
     // The clipboard's content is being read (off the main thread); a change meanwhile waits.
     bool readingClipboard() const { return capturing_; }
     void startScreenshotWatch();
+    // Asks the scanner to look through the watched folder; what it finds joins the list on later
+    // turns of the event loop.
     void scanShots();
+    // Blocks until the scans asked for have run, then takes in what they found (tests, benchmarks).
+    void finishScans();
     QString screenshotFolder() const;
 
 signals:
@@ -201,7 +266,8 @@ private:
     bool isRetake(const QString& signature) const;
     void remember(const QString& signature);
     std::optional<BoxItem> importBytes(const QString& extension, const QByteArray& bytes, BoxItem::Kind kind);
-    QString writeNewFile(const QString& extension, const QByteArray& bytes);
+    void takeShots(std::size_t max);
+    void acceptShot(const ShotScanner::Found& found);
     const QString& textKey(const BoxItem& item);
     void forget(const BoxItem& item);
     void pruneRecent();
@@ -224,7 +290,7 @@ private:
     double pausedUntil_ = -1e300;
     QString watchedDir_;
     QString missingShotFolder_; // logged once, not at every retry
-    QSet<QString> seenShots_;
+    bool scanQueued_ = false;
     bool started_ = false;
     bool capturing_ = false; // a capture of the clipboard is on its way
     bool indexWritable_ = true;
@@ -233,7 +299,9 @@ private:
     QHash<QUuid, QString> textKeys_; // canonical (NFC) form of each text entry, for the de-duplication
     std::vector<RecentImage> recentClipImages_;
     std::vector<RecentImage> recentShots_;
+    QStringList unneeded_; // files of dropped entries, handed to the writer with the next save
     std::unique_ptr<BoxWriter> writer_;
+    std::unique_ptr<ShotScanner> scanner_;
 };
 
 } // namespace brixol

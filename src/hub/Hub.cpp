@@ -2,6 +2,7 @@
 
 #include "hub/HubItem.h"
 #include "settings/Settings.h"
+#include "ui/KeyHolders.h"
 #include "ui/Panels.h"
 
 #include <QGuiApplication>
@@ -85,12 +86,29 @@ void Hub::toggle()
         show();
 }
 
+bool Hub::keyboardHeldElsewhere() const
+{
+    return platform_.keyPoster && !KeyHolders::shared().current() && platform_.keyPoster->keyboardGrabbed();
+}
+
+void Hub::refuse()
+{
+    qCInfo(lcHub) << "another program holds the keyboard; the hub stays closed";
+    if (hooks_.keyboardHeldElsewhere)
+        hooks_.keyboardHeldElsewhere();
+}
+
 void Hub::show()
 {
     if (hooks_.hidePanel)
         hooks_.hidePanel();
     if (hooks_.hideBox)
         hooks_.hideBox();
+    // Shown without the keyboard, its letters and Esc would go to the program that holds it.
+    if (!open_ && keyboardHeldElsewhere()) {
+        refuse();
+        return;
+    }
     m_.setFlash(std::nullopt);
     ensurePanel();
 
@@ -119,7 +137,10 @@ void Hub::takeKeyboard(int attempt)
     if (panel_->makeKey())
         return;
     if (attempt + 1 >= grabAttempts) {
-        qCWarning(lcHub) << "could not take the keyboard; the hub's letters will not work";
+        // Open without the keyboard nothing could close it by key: it goes.
+        qCWarning(lcHub) << "could not take the keyboard; the hub closes";
+        hide();
+        refuse();
         return;
     }
     platform_.scheduler->after(grabRetry, this, [this, attempt] { takeKeyboard(attempt + 1); });

@@ -33,6 +33,8 @@ public:
         std::function<void()> ocr;
         // The overlays take the mouse (drawing or selecting): a press on them is on the program.
         std::function<bool()> overlaysTakeClicks;
+        // Another program holds the keyboard, so the hub does not open (or closes): tell the user.
+        std::function<void()> keyboardHeldElsewhere;
     };
 
     Hub(Platform& platform, Settings& settings, QQmlEngine* views, Hooks hooks, QObject* parent = nullptr);
@@ -68,6 +70,8 @@ protected:
 private:
     void ensurePanel();
     void takeKeyboard(int attempt);
+    bool keyboardHeldElsewhere() const;
+    void refuse();
     void pressed(int button);
     bool onOwnWindow(Point p) const;
     void fitInput();

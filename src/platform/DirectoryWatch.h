@@ -12,8 +12,9 @@ class DirectoryWatch {
 public:
     virtual ~DirectoryWatch() = default;
 
-    // Replaces any earlier watch. `onChange` runs on the main thread once per event. False (and no
-    // watch) when the folder cannot be watched, for example because it does not exist.
+    // Replaces any earlier watch. `onChange` runs on the main thread after events, once for the
+    // events that arrive together (a burst of files may be one call). False (and no watch) when
+    // the folder cannot be watched, for example because it does not exist.
     virtual bool watch(const QString& dir, std::function<void()> onChange) = 0;
     virtual void cancel() = 0;
     // Whether the watch is still in place; it ends when the folder is removed or renamed.

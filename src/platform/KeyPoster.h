@@ -23,6 +23,9 @@ public:
     virtual bool available() const = 0;
     // False when nothing was posted (no such key on the keyboard, or no synthetic input).
     virtual bool post(const KeyStroke& stroke) = 0;
+    // A client holds the keyboard (a password prompt, a lock screen, or a window of this program):
+    // keys posted now would go to that client, whatever window is in front.
+    virtual bool keyboardGrabbed() = 0;
 };
 
 } // namespace brixol

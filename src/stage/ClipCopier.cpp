@@ -31,6 +31,10 @@ void ClipCopier::copy(std::function<void(const Result&)> done)
     waiting_ = true;
     tools_.keys().afterModifiersReleased(this, [this, done = std::move(done)]() mutable {
         Clip& clip = tools_.clip();
+        if (!tools_.keys().reachable()) {
+            waiting_ = false; // dropped: nothing may go into the program that holds the keyboard
+            return;
+        }
         if (!clip.begin()) {
             // Another tool borrowed the clipboard meanwhile: this call is dropped, as a second
             // call during a copy is.

@@ -92,8 +92,35 @@ Keys::Keys(KeyPoster& poster, ActiveWindow& active, InputPoll& input, Scheduler&
     : poster_(poster), active_(active), input_(input), scheduler_(scheduler)
 {}
 
+void Keys::setGuard(std::function<bool()> ours, std::function<void()> refused)
+{
+    ours_ = std::move(ours);
+    refused_ = std::move(refused);
+}
+
+bool Keys::heldElsewhere()
+{
+    if (ours_ && ours_())
+        return false;
+    return poster_.keyboardGrabbed();
+}
+
+bool Keys::reachable()
+{
+    if (!heldElsewhere())
+        return true;
+    qCInfo(lcKeys) << "another program holds the keyboard; no keys are sent";
+    if (refused_)
+        refused_();
+    return false;
+}
+
 bool Keys::post(Chord chord)
 {
+    if (heldElsewhere()) {
+        qCInfo(lcKeys) << "another program holds the keyboard; chord" << int(chord) << "is not sent";
+        return false;
+    }
     const auto window = active_.current();
     const auto cls = window ? active_.windowClass(*window) : std::nullopt;
     const auto stroke = strokeFor(chord, cls);

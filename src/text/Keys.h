@@ -51,11 +51,23 @@ public:
 
     KeyPoster& poster() { return poster_; }
 
+    // Keys posted while another client holds the keyboard (a password prompt, a lock screen) would
+    // go into that client: nothing is posted then. `ours` tells whether the grab is this
+    // program's own (a panel of ours holds the keyboard); `refused` tells the user.
+    void setGuard(std::function<bool()> ours, std::function<void()> refused);
+    // Another client holds the keyboard.
+    bool heldElsewhere();
+    // Whether a tool may send keys now; when another client holds the keyboard the user is told,
+    // and the tool sends nothing at all.
+    bool reachable();
+
 private:
     KeyPoster& poster_;
     ActiveWindow& active_;
     InputPoll& input_;
     Scheduler& scheduler_;
+    std::function<bool()> ours_;
+    std::function<void()> refused_;
 };
 
 } // namespace brixol

@@ -181,7 +181,7 @@ void LayoutFixer::run()
     }
     running_ = true;
     keys_.afterModifiersReleased(this, [this] {
-        if (!clip_.begin()) {
+        if (!keys_.reachable() || !clip_.begin()) {
             running_ = false;
             return;
         }

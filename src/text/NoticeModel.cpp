@@ -34,6 +34,10 @@ NoticeText translationCopied()
 {
     return {"doc.on.doc.fill", "نُسخت الترجمة", {}};
 }
+NoticeText keyboardHeldElsewhere()
+{
+    return {"hand.raised.fill", "برنامج آخر يمسك لوحة المفاتيح", "لم تُرسل أي مفاتيح إليه"};
+}
 
 } // namespace notices
 

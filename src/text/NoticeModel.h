@@ -26,6 +26,8 @@ NoticeText selectSentenceFirst();
 NoticeText hubHint();
 NoticeText selectTextFirst();
 NoticeText translationCopied();
+// Another program holds the keyboard (a password prompt, a lock screen): no keys were sent.
+NoticeText keyboardHeldElsewhere();
 } // namespace notices
 
 // The notice on show, for the view; absent between notices.

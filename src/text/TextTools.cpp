@@ -1,6 +1,7 @@
 #include "text/TextTools.h"
 
 #include "platform/Platform.h"
+#include "ui/KeyHolders.h"
 #include "ui/Panels.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ class NoKeys final : public KeyPoster {
 public:
     bool available() const override { return false; }
     bool post(const KeyStroke&) override { return false; }
+    bool keyboardGrabbed() override { return false; }
 };
 class NoActiveWindow final : public ActiveWindow {
 public:
@@ -87,6 +89,8 @@ TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(d
     : QObject(parent), platform_(platform)
 {
     keys_ = std::make_unique<Keys>(posterOf(platform), activeOf(platform), *platform.input, *platform.scheduler);
+    keys_->setGuard([] { return KeyHolders::shared().current() != nullptr; },
+                    [this] { show(notices::keyboardHeldElsewhere()); });
     clip_ = std::make_unique<Clip>(
         Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, *platform.clock, std::move(pauseBox)}, this);
     fixer_ = std::make_unique<LayoutFixer>(layoutsOf(platform), *keys_, *clip_, *platform.scheduler,
@@ -219,6 +223,16 @@ std::optional<Rect> TextTools::placeCard(const QList<ScreenInfo>& screens, Point
     return Rect{x, y, cardWidth, cardHeight};
 }
 
+void TextTools::pasteIntoFront()
+{
+    if (!ensureTrust())
+        return;
+    keys_->afterModifiersReleased(this, [this] {
+        if (keys_->reachable())
+            keys_->post(Chord::paste);
+    });
+}
+
 void TextTools::translate()
 {
     if (!ensureTrust()) {
@@ -226,7 +240,7 @@ void TextTools::translate()
         return;
     }
     keys_->afterModifiersReleased(this, [this] {
-        if (!clip_->begin())
+        if (!keys_->reachable() || !clip_->begin())
             return;
         clip_->grabSelection([this](std::optional<QString> grabbed) {
             const QString text =
@@ -330,7 +344,7 @@ void TextTools::replaceTranslation()
     closeTranslation();
     if (cardWindow_)
         activeOf(platform_).activate(*cardWindow_);
-    if (!clip_->begin())
+    if (!keys_->reachable() || !clip_->begin())
         return;
     platform_.scheduler->after(replaceDelay, this, [this, result] { clip_->pasteAndEnd(result); });
 }

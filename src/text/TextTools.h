@@ -81,6 +81,9 @@ public:
 
     // Copies the selection (or takes the clipboard's text) and opens the card with it.
     void translate();
+    // Ctrl+V (Ctrl+Shift+V in a terminal) into the window in front once the modifiers are up; the
+    // box's automatic paste. Nothing while another program holds the keyboard.
+    void pasteIntoFront();
     // Opens the card near the pointer for `text` and starts its translation.
     void present(const QString& text);
     Q_INVOKABLE void closeTranslation();

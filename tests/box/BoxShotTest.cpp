@@ -3,6 +3,11 @@
 
 #include "BoxFixture.h"
 
+#include <QHash>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace brixol;
 
 namespace {
@@ -17,13 +22,16 @@ struct ShotFixture : BoxFixture {
         QObject::connect(&s, &BoxStore::shotSaved, [this](const BoxItem& item) { announced.push_back(item); });
         s.start();
         fp.scheduler->advance(BoxStore::scanDelay);
+        s.finishScans();
         return s;
     }
-    // The folder reports a finished file; the scan follows 0.2 s later.
-    void event()
+    // The folder reports a finished file; the scan follows 0.2 s later, off the GUI thread.
+    void event(int times = 1)
     {
-        fp.shotWatch->change();
+        for (int i = 0; i < times; ++i)
+            fp.shotWatch->change();
         fp.scheduler->advance(BoxStore::scanDelay);
+        store->finishScans();
     }
 
     std::vector<BoxItem> announced;
@@ -116,6 +124,7 @@ TEST_F(ShotFixture, ConfiguredFolderThatAppearsLaterIsWatchedFromTheExpiryTick)
     const QString caps = tmp.filePath("home/Caps");
     writePicture(caps + "/Screenshot 1.png", 2, 2); // made by the first screenshot, before any watch
     fp.scheduler->advance(BoxStore::expiryInterval + BoxStore::scanDelay);
+    s.finishScans();
     EXPECT_EQ(fp.shotWatch->dir, caps);
     EXPECT_EQ(s.items().size(), 1) << "the file that landed before the watch is picked up";
 
@@ -139,6 +148,7 @@ TEST_F(ShotFixture, ClipboardCopyOfTheSameScreenshotMakesOneEntry)
     event();
     ASSERT_EQ(s.items().size(), 1);
     EXPECT_EQ(s.items().front().kind, BoxItem::Kind::shot);
+    s.flush();
     EXPECT_FALSE(QFileInfo::exists(filePath(fromClipboard)));
 
     // File first, clipboard right after.
@@ -157,4 +167,71 @@ TEST_F(ShotFixture, ClipboardCopyOfTheSameScreenshotMakesOneEntry)
     fp.clipboard->offer({{"image/png"}, std::nullopt, {}, picture(9, 9, 4)});
     s.pollClipboard();
     EXPECT_EQ(s.items().size(), 4);
+}
+
+namespace {
+
+// Counts the opens of a folder and of the files in it, as the kernel reports them.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& dir) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Closes too, only so that two opens in a row are not folded into one event.
+        ::inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    // Opens since the last call, by name ("" for the folder itself).
+    QHash<QString, int> take()
+    {
+        QHash<QString, int> opens;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                if (e->mask & IN_OPEN)
+                    ++opens[e->len ? QString::fromLocal8Bit(e->name) : QString()];
+            }
+        return opens;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+TEST_F(ShotFixture, ABurstIsOneScanAndAFileTurnedDownIsNotReadAgainUntilItChanges)
+{
+    BoxStore& s = startStore();
+    OpenCounter opens(shots());
+    const int junk = 30;
+    for (int i = 0; i < junk; ++i) {
+        QFile f(shots() + QString("/Screenshot junk %1.png").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    writePicture(shots() + "/Screenshot good.png", 4, 4);
+    opens.take(); // our own writes
+
+    event(junk + 1); // one event per file, in one burst
+    QHash<QString, int> seen = opens.take();
+    EXPECT_EQ(seen.value(QString()), 1) << "one listing of the folder for the whole burst";
+    for (int i = 0; i < junk; ++i)
+        EXPECT_EQ(seen.value(QString("Screenshot junk %1.png").arg(i)), 1) << i;
+    ASSERT_EQ(s.items().size(), 1);
+
+    // Later events list the folder again but open none of the files already examined.
+    for (int later = 0; later < 2; ++later) {
+        event();
+        seen = opens.take();
+        EXPECT_EQ(seen.value(QString()), 1);
+        EXPECT_EQ(seen.size(), 1) << seen.keys().join(", ").toStdString();
+    }
+
+    // A junk file that becomes a picture is examined again, and imported.
+    writePicture(shots() + "/Screenshot junk 7.png", 6, 6);
+    event();
+    ASSERT_EQ(s.items().size(), 2);
+    EXPECT_EQ(s.items().front().w, 6);
 }

@@ -398,6 +398,7 @@ TEST_F(BoxStoreOps, TrimKeeps120UnpinnedAndDeletesTheOldestFile)
     s.addText("the 121st");
     EXPECT_EQ(s.items().size(), 121);
     EXPECT_FALSE(s.items().contains(oldestImage));
+    s.flush(); // the file goes once the index no longer names it
     EXPECT_FALSE(QFileInfo::exists(filePath(oldestImage)));
     EXPECT_EQ(s.items().back().text, QString("pinned, oldest of all"));
     EXPECT_EQ(s.items().at(119).text, QString("t0"));
@@ -417,6 +418,7 @@ TEST_F(BoxStoreOps, ExpiryDropsOldUnpinnedEntriesWithTheirFiles)
     fp.wallClock->t += 2 * 60; // the first two are 61 minutes old
     s.start();
     EXPECT_EQ(describe(s.items()), (QStringList{"text:recent", "text:old pinned"}));
+    s.flush();
     EXPECT_FALSE(QFileInfo::exists(filePath(old)));
     EXPECT_EQ(describe(*index()), describe(s.items()));
 
@@ -514,9 +516,11 @@ TEST_F(BoxStoreOps, DeleteAndClearRemoveFilesButKeepPinned)
     s.addText("t");
 
     s.deleteItem(a);
+    s.flush();
     EXPECT_FALSE(QFileInfo::exists(filePath(a)));
     s.clearAll();
     EXPECT_EQ(s.items(), QList<BoxItem>{kept});
+    s.flush();
     EXPECT_FALSE(QFileInfo::exists(filePath(b)));
     EXPECT_TRUE(QFileInfo::exists(filePath(kept)));
 

@@ -36,7 +36,7 @@ struct HubTest : ::testing::Test {
         Hub::Hooks hooks{[this] { log += "[popover closed]"; }, [this] { log += "[box closed]"; },
                          [this] { log += "[box shown]"; },      [this] { log += "[prompter]"; },
                          [this] { log += "[stage]"; },          [this] { log += "[ocr]"; },
-                         [this] { return overlaysTakeClicks; }};
+                         [this] { return overlaysTakeClicks; }, [this] { log += "[keyboard held elsewhere]"; }};
         hub = std::make_unique<Hub>(fake.platform, s, &engine, hooks);
         fake.input->state.pointer = {960, 540};
     }
@@ -308,4 +308,38 @@ TEST_F(HubTest, AGrabRefusedAtFirstIsTriedAgainBriefly)
     hub->hide();
     fake.scheduler->advance(2);
     EXPECT_EQ(fake.scheduler->pendingCount(), 0u) << "a closed hub stops asking";
+}
+
+// Open without the keyboard, the hub's letters and Esc would go to the program holding it, and
+// nothing could close it by key.
+TEST_F(HubTest, WithoutTheKeyboardTheHubDoesNotStayOnScreen)
+{
+    struct Case {
+        const char* name;
+        bool otherHoldsIt; // the probe finds another client's grab
+        bool grabGranted;  // X answers our own grab
+        double after;      // seconds to let pass
+    };
+    const Case cases[] = {
+        {"another program holds the keyboard when it opens", true, false, 0},
+        {"every retry of the grab is refused", false, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        fake.keyPoster->grabbed = c.otherHoldsIt;
+        KeyHolders::shared().setGrab([&c](QWindow&, bool on) { return !on || c.grabGranted; });
+        hub->show();
+        fake.scheduler->advance(c.after + 0.5);
+        EXPECT_FALSE(hub->isOpen());
+        EXPECT_FALSE(hub->model().shown());
+        EXPECT_FALSE(panelOnScreen());
+        EXPECT_NE(log.find("[keyboard held elsewhere]"), std::string::npos) << log;
+        EXPECT_EQ(fake.scheduler->pendingCount(), 0u);
+    }
+    // Once it is free again, the hub opens as ever.
+    fake.keyPoster->grabbed = false;
+    KeyHolders::shared().setGrab([](QWindow&, bool) { return true; });
+    open();
+    EXPECT_TRUE(hub->panel()->isKey());
 }

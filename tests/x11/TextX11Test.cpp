@@ -15,6 +15,72 @@ namespace {
 
 using TextX11 = TextX11Fixture;
 
+// A client that holds the keyboard, as a password prompt does, on a connection of its own; every
+// key event goes to it while it does.
+class KeyboardHolder {
+public:
+    KeyboardHolder() : c_(xcb_connect(nullptr, nullptr))
+    {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~KeyboardHolder() { xcb_disconnect(c_); }
+    bool grab()
+    {
+        xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(
+            c_, xcb_grab_keyboard(c_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        const bool ok = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+        free(r);
+        return ok;
+    }
+    void release()
+    {
+        xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    // Key events received so far (after a round trip: all the server sent before it).
+    int keysReceived()
+    {
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            const int type = e->response_type & 0x7f;
+            keys_ += type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
+            free(e);
+        }
+        return keys_;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    int keys_ = 0;
+};
+
+TEST_F(TextX11, WhileAnotherClientHoldsTheKeyboardNoToolSendsItAKey)
+{
+    ownClipboard("before the run");
+    Probe field = startProbe({"field", "brixol-held", "lvpfh"});
+    ASSERT_TRUE(field.ready);
+    ASSERT_TRUE(focus(field.window));
+    EXPECT_FALSE(tools->keys().heldElsewhere());
+
+    KeyboardHolder prompt;
+    ASSERT_TRUE(prompt.grab());
+    EXPECT_TRUE(tools->keys().heldElsewhere());
+    tools->fixer().run();    // Shift tapped twice
+    tools->pasteIntoFront(); // the box's automatic paste
+    tools->translate();      // the translation's copy of the selection
+    ASSERT_TRUE(waitFor([&] { return !tools->fixer().running() && tools->notice().notice().has_value(); }));
+    // A key posted is processed by the server before the post returns (its round trip), and a
+    // round trip of the holder's then brings it in: none may have come.
+    EXPECT_EQ(prompt.keysReceived(), 0);
+    EXPECT_EQ(readClipboard(), "before the run");
+
+    prompt.release();
+    EXPECT_FALSE(tools->keys().heldElsewhere()) << "the probe took nothing for itself";
+    ASSERT_TRUE(prompt.grab()) << "and left no grab behind";
+    prompt.release();
+}
+
 TEST_F(TextX11, AQtTextFieldGetsCopyAndPasteAndTheClipboardComesBack)
 {
     ownClipboard("before the run");

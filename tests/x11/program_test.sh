@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program on the private X server (scripts/xsession): it starts with a fresh home,
 # embeds its icon in the tray, writes every default, refuses a second instance and a display
-# without a compositor, and ends cleanly on SIGTERM.
+# without a compositor, and ends cleanly on SIGTERM, start-up included.
 set -euo pipefail
 brixol=$1
 . "$(dirname "$0")/session.sh"
@@ -45,4 +45,26 @@ code=$?
 set -e
 pid=""
 [ $code -eq 0 ] || fail "exit status $code after SIGTERM: $(cat "$home/first.log")"
+
+# SIGTERM at any moment of the start-up ends the program: as soon as it is spawned, while it
+# builds its tools (its box folder just made), and once it runs (its icon in the tray).
+ended() { [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat"; }
+for moment in spawned box-folder tray; do
+  export XDG_DATA_HOME=$home/data-$moment
+  "$brixol" 2>>"$home/term.log" &
+  pid=$!
+  case $moment in
+    box-folder) wait_for 100 test -d "$XDG_DATA_HOME/Brixol/Box" || fail "no box folder" ;;
+    tray) wait_for 100 embedded || fail "no tray icon embedded" ;;
+  esac
+  kill -TERM "$pid"
+  wait_for 100 ended || fail "still running 10 s after SIGTERM ($moment)"
+  set +e
+  wait "$pid"
+  code=$?
+  set -e
+  pid=""
+  [ $code -eq 0 ] || [ $code -eq 143 ] || fail "exit status $code after SIGTERM ($moment): $(cat "$home/term.log")"
+  jq -e . "$settings" >/dev/null || fail "settings file unreadable after SIGTERM ($moment)"
+done
 echo "program test passed"

@@ -677,7 +677,9 @@ public:
             onPost(stroke);
         return true;
     }
+    bool keyboardGrabbed() override { return grabbed; }
     bool present = true;
+    bool grabbed = false; // a client holds the keyboard
     std::vector<KeyStroke> posted;
     std::function<void(const KeyStroke&)> onPost;
 };

@@ -81,10 +81,11 @@ void InotifyWatch::readEvents()
         onChange_ = nullptr;
         return;
     }
-    // Copied: the handler may replace the watch.
-    const auto handler = onChange_;
-    for (int i = 0; i < changes && handler; ++i)
+    // One call for everything read together: a burst of files is one change to look at.
+    if (changes > 0 && onChange_) {
+        const auto handler = onChange_; // copied: the handler may replace the watch
         handler();
+    }
 }
 
 } // namespace brixol

@@ -2,6 +2,7 @@
 
 #include "platform/linux/Xcb.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <xcb/xtest.h>
@@ -64,6 +65,29 @@ std::optional<xcb_keycode_t> XTestKeyPoster::keycodeOf(std::uint32_t keysym)
                     later = xcb_keycode_t(first + k);
             }
     return later;
+}
+
+bool XTestKeyPoster::keyboardGrabbed()
+{
+    if (!connection_ || !root_ || xcb_connection_has_error(connection_))
+        return false;
+    // A grab of ours just let go may still wait in the GUI connection's buffer: a round trip
+    // there puts the release before the probe.
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        xcb_connection_t* gui = x11->connection();
+        xcbReply(xcb_get_input_focus_reply(gui, xcb_get_input_focus(gui), nullptr));
+    }
+    auto reply = xcbReply(xcb_grab_keyboard_reply(
+        connection_,
+        xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    if (!reply)
+        return false;
+    if (reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        return false;
+    }
+    return reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED || reply->status == XCB_GRAB_STATUS_FROZEN;
 }
 
 void XTestKeyPoster::fake(std::uint8_t type, xcb_keycode_t code)

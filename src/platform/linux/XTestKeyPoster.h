@@ -20,6 +20,11 @@ public:
 
     bool available() const override;
     bool post(const KeyStroke& stroke) override;
+    // X11 tells no one who holds the keyboard; the standard test is to ask for the grab (on the
+    // root window, which is always viewable) and let go at once when it is granted. A refusal as
+    // "already grabbed" or "frozen" means another client has it. A granted probe lasts one round
+    // trip; the focused window sees only focus events of the grab modes, which toolkits ignore.
+    bool keyboardGrabbed() override;
 
 private:
     std::optional<xcb_keycode_t> keycodeOf(std::uint32_t keysym);
