@@ -123,6 +123,9 @@ int main(int argc, char* argv[])
     brixol::Prompter prompter(platform, settings, prompterTick, [&](brixol::PrompterModel& m, brixol::Prompter& c) {
         return std::make_unique<brixol::PrompterPanel>(*platform.windows, &views, *platform.inputRegion, m, c);
     });
+    prompter.setNotice([&text](const QString& symbol, const QString& title, const QString& subtitle) {
+        text.show(symbol, title, subtitle);
+    });
     tools.showPrompter = [&prompter] { prompter.show(); };
     tools.togglePrompter = [&prompter] { prompter.toggle(); };
     brixol::ClipCopier stageCopier(text, *platform.clipboard);
@@ -192,9 +195,6 @@ int main(int argc, char* argv[])
                      hook(&brixol::AppDelegate::Tools::toggleStage), hook(&brixol::AppDelegate::Tools::ocr),
                      [&delegate, &settings] { return settings.drawing() || delegate.selectionPending(); },
                      [&text] { text.show(brixol::notices::keyboardHeldElsewhere()); }});
-    // The hub's teleprompter tile is on while the teleprompter is shown.
-    QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
-                     [&hub, &prompter] { hub.model().setPrompterShown(prompter.model().shown()); });
     delegate.tools.showHub = [&hub] { hub.show(); };
     delegate.tools.toggleHub = [&hub] { hub.toggle(); };
     // Tile P is on while the teleprompter is shown, also when it was opened elsewhere.

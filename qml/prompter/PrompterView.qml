@@ -222,6 +222,8 @@ Item {
                 objectName: "reader"
                 anchors.fill: parent
                 model: view.m
+                // Laid out only while the teleprompter is open.
+                live: view.m.shown
                 text: Settings.prompterText
                 fontSize: view.c.size
                 offset: slide.running ? reader.slideOffset : view.m.offset
@@ -254,17 +256,19 @@ Item {
                 anchors.rightMargin: 16
                 anchors.bottomMargin: 12
                 opacity: view.m.editing ? 1 : 0
-                visible: opacity > 0
+                visible: view.m.editing || opacity > 0
                 Behavior on opacity { Spring { curve: Motion.snappy } }
 
                 TextArea {
                     id: editor
                     objectName: "editor"
-                    text: Settings.prompterText
-                    onTextChanged: if (text !== Settings.prompterText) Settings.prompterText = text
+                    // The script is handed to the editor only while it shows: a long one costs
+                    // its layout, which a closed teleprompter does not need.
+                    text: editorScroll.visible ? Settings.prompterText : ""
+                    onTextChanged: view.c.edited(text)
                     font: Font_.body(17)
                     color: "white"
-                    wrapMode: TextEdit.Wrap
+                    wrapMode: view.c.breakAnywhere ? TextEdit.WrapAnywhere : TextEdit.Wrap
                     background: null
                     selectByMouse: true
                     focus: view.m.editing

@@ -16,6 +16,13 @@ public:
     virtual void remove(const QString& key) = 0;
     virtual QStringList keys() const = 0;
 
+    // True when what was stored could not be read as the domain opened (it was set aside and the
+    // domain started empty): the user's choices are unknown, not absent.
+    virtual bool unreadableAtOpen() const { return false; }
+    // Keeps a copy of what is stored now, beside it, before a rewrite drops values the user had.
+    // Once per run: later rewrites only drop what the program itself wrote.
+    virtual void keepCopy() {}
+
     bool boolValue(const QString& key) const { return value(key).toBool(false); }
     QString stringValue(const QString& key) const { return value(key).toString(); }
 };

@@ -1,5 +1,7 @@
 #include "prompter/Prompter.h"
 
+#include "prompter/PrompterReader.h"
+
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -26,6 +28,13 @@ Prompter::Prompter(Platform& platform, Settings& settings, TickSource& scrollTic
     m_.setHiddenFromCapture(platform_.captureExclusion && platform_.captureExclusion->exclude(panel_->window()));
     connect(&s_, &Settings::prompterSpeedChanged, this, &Prompter::speedChanged);
     connect(&s_, &Settings::prompterSizeChanged, this, &Prompter::sizeChanged);
+    connect(&s_, &Settings::prompterTextChanged, this, &Prompter::scriptChanged);
+    scriptChanged();
+    // Typing goes to the editor as soon as it opens, without a click into the card first.
+    connect(&m_, &PrompterModel::editingChanged, this, [this] {
+        if (open_ && m_.editing())
+            panel_->focusEditor();
+    });
 }
 
 Prompter::~Prompter()
@@ -91,16 +100,17 @@ void Prompter::show()
     storeOrigin();
     ++closing_; // a pending order-out from a recent hide() no longer applies
 
-    if (s_.prompterText().isEmpty())
-        m_.setEditing(true);
-    platform_.scheduler->defer(this, [this] { m_.setShown(true); });
-
     if (!open_) {
         open_ = true;
         lastBeat_ = platform_.clock->now();
         carry_ = 0;
         tick_.start(1.0 / tickRate, [this] { beat(); });
     }
+    if (s_.prompterText().isEmpty() && !m_.editing())
+        m_.setEditing(true); // which gives the editor the keys
+    else if (m_.editing())
+        panel_->focusEditor();
+    platform_.scheduler->defer(this, [this] { m_.setShown(true); });
 }
 
 void Prompter::hide()
@@ -162,6 +172,11 @@ bool Prompter::key(std::uint8_t code, std::uint8_t modifiers)
     if (!open_ || !panel_->hasFocus())
         return false;
     if (m_.editing()) {
+        // Esc closes every tool, the editing teleprompter too: the script is already stored.
+        if (code == escCode && !(modifiers & InputSnapshot::Control)) {
+            hide();
+            return true;
+        }
         if (!(modifiers & InputSnapshot::Control))
             return false;
         switch (code) {
@@ -230,6 +245,29 @@ void Prompter::editOrDone()
 {
     m_.setEditing(!m_.editing());
     m_.setPlaying(false);
+}
+
+void Prompter::scriptChanged()
+{
+    const bool anywhere = hasLongRun(s_.prompterText(), PrompterReader::longestWord);
+    if (anywhere != breakAnywhere_) {
+        breakAnywhere_ = anywhere;
+        emit breakAnywhereChanged();
+    }
+}
+
+void Prompter::edited(const QString& text)
+{
+    // The editor also empties itself as it hides; only its edits are the presenter's.
+    if (!m_.editing() || text == s_.prompterText())
+        return;
+    s_.setPrompterText(text);
+    if (text.size() > Settings::maxPrompterTextLength) {
+        qCInfo(lcPrompter) << "a script of" << text.size() << "characters was cut to" << s_.prompterText().size();
+        if (notice_)
+            notice_(QStringLiteral("character.textbox"), QStringLiteral("النص أطول مما يتسع له الملقّن"),
+                    QStringLiteral("بقي أول مليون حرف، وحُذف ما بعدها"));
+    }
 }
 
 void Prompter::dragBegin(QPointF globalPixels)

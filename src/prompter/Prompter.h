@@ -35,6 +35,8 @@ public:
     virtual void takeFocus() = 0;
     virtual bool hasFocus() const = 0;
     virtual void edit(Edit command) = 0;
+    // Gives the keys to the script's editor (within the panel).
+    virtual void focusEditor() = 0;
     virtual QWindow& window() = 0;
 };
 
@@ -44,8 +46,12 @@ class Prompter : public QObject {
     Q_OBJECT
     Q_PROPERTY(int speed READ speedReadout NOTIFY speedChanged)
     Q_PROPERTY(double size READ size NOTIFY sizeChanged)
+    // The editor breaks the script's lines anywhere, not at words (it holds a very long word).
+    Q_PROPERTY(bool breakAnywhere READ breakAnywhere NOTIFY breakAnywhereChanged)
 public:
     using MakeSurface = std::function<std::unique_ptr<PrompterSurface>(PrompterModel&, Prompter&)>;
+    // The app-wide notice: symbol, title, subtitle.
+    using Notice = std::function<void(const QString&, const QString&, const QString&)>;
 
     static constexpr double cardWidth = 660;
     static constexpr double cardHeight = 230;
@@ -87,6 +93,10 @@ public:
     Q_INVOKABLE void smaller();
     Q_INVOKABLE void larger();
     Q_INVOKABLE void editOrDone();
+    // The editor's text after each edit: becomes the script, cut to the length the store keeps,
+    // and the presenter is told when a paste was cut.
+    Q_INVOKABLE void edited(const QString& text);
+    void setNotice(Notice notice) { notice_ = std::move(notice); }
 
     // A drag on the card's background, in X's global pixels.
     Q_INVOKABLE void dragBegin(QPointF globalPixels);
@@ -101,6 +111,7 @@ public:
     void beat();
 
     bool open() const { return open_; }
+    bool breakAnywhere() const { return breakAnywhere_; }
 
     // "{x, y}" in the C locale, and back; nothing for text that is not such a point.
     static QString formatOrigin(Point p);
@@ -112,9 +123,11 @@ public:
 signals:
     void speedChanged();
     void sizeChanged();
+    void breakAnywhereChanged();
 
 private:
     void scroll();
+    void scriptChanged();
     void storeOrigin();
 
     Platform& platform_;
@@ -122,6 +135,8 @@ private:
     TickSource& tick_;
     PrompterModel m_;
     std::unique_ptr<PrompterSurface> panel_;
+    Notice notice_;
+    bool breakAnywhere_ = false;
     bool open_ = false;    // the beat and the key and wheel handlers are live
     double lastBeat_ = 0;  // clock time of the last beat
     double carry_ = 0;     // beat time not yet spent on a tick

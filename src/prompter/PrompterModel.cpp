@@ -56,4 +56,15 @@ void PrompterModel::setHiddenFromCapture(bool v)
     emit hiddenFromCaptureChanged();
 }
 
+bool hasLongRun(QStringView text, qsizetype longest)
+{
+    qsizetype run = 0;
+    for (QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= longest)
+            return true;
+    }
+    return false;
+}
+
 } // namespace brixol

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringView>
 
 namespace brixol {
 
@@ -51,5 +52,9 @@ private:
     bool shown_ = false;
     bool hiddenFromCapture_ = false;
 };
+
+// Whether `text` holds a run of at least `longest` characters without a space. Such a run is
+// broken anywhere: breaking it at words would try each of its lines against the whole run.
+bool hasLongRun(QStringView text, qsizetype longest);
 
 } // namespace brixol

@@ -61,6 +61,15 @@ void PrompterPanel::edit(Edit command)
         QMetaObject::invokeMethod(root, "edit", Q_ARG(QVariant, QString(names[int(command)])));
 }
 
+void PrompterPanel::focusEditor()
+{
+    // The focus chain through the card's scopes is set here; the editor has the keys as soon as
+    // the window is active.
+    if (QQuickItem* root = rootObject())
+        if (auto* editor = root->findChild<QQuickItem*>(QStringLiteral("editor")))
+            editor->forceActiveFocus(Qt::OtherFocusReason);
+}
+
 bool PrompterPanel::event(QEvent* event)
 {
     // The controller sees keys and the wheel before any control of the view does.

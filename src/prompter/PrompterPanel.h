@@ -24,6 +24,7 @@ public:
     void takeFocus() override;
     bool hasFocus() const override { return isActive(); }
     void edit(Edit command) override;
+    void focusEditor() override;
     QWindow& window() override { return *this; }
 
 protected:

@@ -4,6 +4,8 @@
 #include "prompter/PrompterModel.h"
 #include "settings/Font_.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QtQml>
@@ -14,6 +16,9 @@ namespace brixol {
 
 PrompterReader::PrompterReader(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
+    stepTimer_.setSingleShot(true);
+    stepTimer_.setInterval(0);
+    connect(&stepTimer_, &QTimer::timeout, this, [this] { step(stepBudgetMs); });
     relayout();
 }
 
@@ -29,13 +34,38 @@ void PrompterReader::registerType()
     (void)once;
 }
 
+QString PrompterReader::shown() const
+{
+    return text_.isEmpty() ? QString::fromUtf8(placeholder) : text_;
+}
+
 void PrompterReader::setText(const QString& t)
 {
     if (t == text_)
         return;
+    const QString before = shown();
     text_ = t;
-    relayout();
+    const bool rtl = text_.isEmpty() || isArabicScript(text_);
+    if (rtl != rtl_) {
+        rtl_ = rtl;
+        relayout();
+    } else {
+        splice(before, shown());
+        step(stepBudgetMs);
+    }
     emit textChanged();
+}
+
+void PrompterReader::setLive(bool on)
+{
+    if (on == live_)
+        return;
+    live_ = on;
+    if (live_)
+        step(stepBudgetMs);
+    else
+        stepTimer_.stop();
+    emit liveChanged();
 }
 
 void PrompterReader::setFontSize(double s)
@@ -52,6 +82,9 @@ void PrompterReader::setOffset(double o)
     if (o == offset_)
         return;
     offset_ = o;
+    // Blocks coming into view go first.
+    if (pending_ > 0)
+        schedule();
     update();
     emit offsetChanged();
 }
@@ -67,19 +100,34 @@ void PrompterReader::setModel(PrompterModel* m)
 
 bool PrompterReader::rightToLeft() const
 {
-    return text_.isEmpty() || isArabicScript(text_);
+    return rtl_;
 }
 
 Qt::LayoutDirection PrompterReader::textDirection() const
 {
-    return layout_->textOption().textDirection();
+    for (const Block& b : blocks_)
+        if (b.layout)
+            return b.layout->textOption().textDirection();
+    return rtl_ ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 double PrompterReader::cursorX(int position) const
 {
-    if (layout_->lineCount() == 0)
+    if (blocks_.empty() || !blocks_.front().layout || blocks_.front().lines == 0)
         return 0;
-    return sideInset + layout_->lineAt(0).cursorToX(position);
+    return sideInset + blocks_.front().layout->lineAt(0).cursorToX(position);
+}
+
+QStringList PrompterReader::lineTexts() const
+{
+    QStringList out;
+    for (const Block& b : blocks_) {
+        for (int l = 0; b.layout && l < b.lines; ++l) {
+            const QTextLine line = b.layout->lineAt(l);
+            out << b.layout->text().mid(line.textStart(), line.textLength());
+        }
+    }
+    return out;
 }
 
 void PrompterReader::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
@@ -91,35 +139,207 @@ void PrompterReader::geometryChange(const QRectF& newGeometry, const QRectF& old
 
 void PrompterReader::relayout()
 {
-    const bool empty = text_.isEmpty();
-    QString shown = empty ? QString::fromUtf8(placeholder) : text_;
-    // One paragraph for the layout: line feeds become line separators.
-    shown.replace(QChar('\n'), QChar::LineSeparator);
-    layout_ = std::make_unique<QTextLayout>(shown, Font_::head(size_));
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    layout_->setTextOption(option);
-    layout_->setCacheEnabled(true);
+    lineHeight_ = QFontMetricsF(Font_::head(size_)).height();
+    blocks_.clear();
+    split(0, shown().size(), blocks_);
+    pending_ = blocks_.size();
+    measure();
+    step(stepBudgetMs);
+    update();
+}
 
+// The shown text's paragraphs between `from` (a line's start) and `to` (a paragraph's end), as
+// blocks not laid out yet.
+void PrompterReader::split(qsizetype from, qsizetype to, std::vector<Block>& out) const
+{
+    const QString text = shown();
+    qsizetype start = from;
+    for (;;) {
+        const qsizetype feed = text.indexOf(QChar('\n'), start);
+        if (feed < 0 || feed >= to) {
+            out.push_back(Block{start, to, nullptr, 0, 0});
+            return;
+        }
+        out.push_back(Block{start, feed, nullptr, 0, 0});
+        start = feed + 1;
+    }
+}
+
+// Only the paragraphs an edit touched are laid out again; the blocks after them keep their
+// layout and move by the change in length.
+void PrompterReader::splice(const QString& before, const QString& after)
+{
+    const qsizetype n0 = before.size();
+    const qsizetype n1 = after.size();
+    const qsizetype common = std::min(n0, n1);
+    const qsizetype pre =
+        std::mismatch(before.cbegin(), before.cbegin() + common, after.cbegin()).first - before.cbegin();
+    const qsizetype suf =
+        std::mismatch(before.crbegin(), before.crbegin() + (common - pre), after.crbegin()).first - before.crbegin();
+    const qsizetype delta = n1 - n0;
+
+    // The block the change starts in; one block earlier when that block continues a paragraph,
+    // since the line before it may now break elsewhere.
+    auto at =
+        std::upper_bound(blocks_.begin(), blocks_.end(), pre, [](qsizetype p, const Block& b) { return p < b.start; });
+    std::size_t first = at == blocks_.begin() ? 0 : std::size_t(at - blocks_.begin()) - 1;
+    if (first > 0 && before.at(blocks_[first].start - 1) != QChar('\n'))
+        --first;
+    const qsizetype from = blocks_.empty() ? 0 : blocks_[first].start;
+    // The end of the paragraph the change ends in.
+    qsizetype to = before.indexOf(QChar('\n'), n0 - suf);
+    if (to < 0)
+        to = n0;
+    std::size_t last = first;
+    while (last < blocks_.size() && blocks_[last].end <= to)
+        ++last;
+
+    std::vector<Block> fresh;
+    split(from, to + delta, fresh);
+    for (std::size_t i = first; i < last; ++i)
+        if (!blocks_[i].layout)
+            --pending_;
+    pending_ += fresh.size();
+    for (std::size_t i = last; i < blocks_.size(); ++i) {
+        blocks_[i].start += delta;
+        blocks_[i].end += delta;
+    }
+    blocks_.erase(blocks_.begin() + std::ptrdiff_t(first), blocks_.begin() + std::ptrdiff_t(last));
+    blocks_.insert(blocks_.begin() + std::ptrdiff_t(first), std::make_move_iterator(fresh.begin()),
+                   std::make_move_iterator(fresh.end()));
+    measure();
+}
+
+void PrompterReader::layOut(std::size_t index)
+{
+    const QString text = shown();
+    const qsizetype start = blocks_[index].start;
+    const qsizetype end = blocks_[index].end;
+    const bool cut = end - start > blockLength;
+    const QString piece = text.mid(start, cut ? blockLength : end - start);
+
+    auto layout = std::make_unique<QTextLayout>(piece, Font_::head(size_));
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(hasLongRun(piece, longestWord) ? QTextOption::WrapAnywhere
+                                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
     const double width = std::max(1.0, double(this->width()) - 2 * sideInset);
     const double spacing = 0.4 * size_;
-    lineTops_.clear();
+    int count = 0;
     double y = 0;
-    layout_->beginLayout();
-    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(width);
-        if (!lineTops_.empty())
+        if (count > 0)
             y += spacing;
         line.setPosition(QPointF(0, y));
-        lineTops_.push_back(y);
         y += line.height();
+        ++count;
     }
-    layout_->endLayout();
-    height_ = y;
+    layout->endLayout();
+
+    int lines = count;
+    if (cut) {
+        // The block's last line may be cut short by the block's end: the next block starts there.
+        qsizetype next = start + piece.size();
+        if (count > 1) {
+            lines = count - 1;
+            next = start + layout->lineAt(lines).textStart();
+        }
+        blocks_.insert(blocks_.begin() + std::ptrdiff_t(index) + 1, Block{next, end, nullptr, 0, 0});
+        ++pending_;
+        blocks_[index].end = next;
+    }
+    Block& b = blocks_[index];
+    if (lines > 0) {
+        const QTextLine lastLine = layout->lineAt(lines - 1);
+        b.height = lastLine.y() + lastLine.height();
+        lineHeight_ = layout->lineAt(0).height();
+    }
+    b.layout = std::move(layout);
+    b.lines = lines;
+    --pending_;
+}
+
+// Lays out blocks for about `budgetMs`: first those in view, then from the top.
+void PrompterReader::step(int budgetMs)
+{
+    if (!live_ || pending_ == 0) {
+        report();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const double H = height();
+    const double top = readingLine * H - 0.6 * size_ - offset_;
+    std::size_t i = std::size_t(
+        std::max<std::ptrdiff_t>(0, std::upper_bound(tops_.begin(), tops_.end(), -top) - tops_.begin() - 1));
+    bool inView = true;
+    while (pending_ > 0 && clock.elapsed() < budgetMs) {
+        if (i >= blocks_.size() || (inView && i < tops_.size() && top + tops_[i] > H)) {
+            if (!inView)
+                break;
+            inView = false;
+            i = 0;
+            continue;
+        }
+        if (!blocks_[i].layout) {
+            layOut(i);
+            if (inView)
+                measure(); // what is in view depends on what was measured above it
+        }
+        ++i;
+    }
+    measure();
     report();
     update();
-    emit contentHeightChanged();
+    schedule();
+}
+
+double PrompterReader::blockHeight(const Block& b, double perChar) const
+{
+    if (b.layout)
+        return b.height;
+    // Not laid out yet: as tall as its share of characters.
+    const double spacing = 0.4 * size_;
+    const double lines = std::max(1.0, std::ceil(double(b.end - b.start) * perChar));
+    return lines * lineHeight_ + (lines - 1) * spacing;
+}
+
+void PrompterReader::measure()
+{
+    // Lines per character, from what is laid out; before that from the width and the size.
+    qsizetype chars = 0;
+    qsizetype lines = 0;
+    for (const Block& b : blocks_) {
+        if (b.layout && b.end - b.start > 40) {
+            chars += b.end - b.start;
+            lines += b.lines;
+        }
+    }
+    const double width = std::max(1.0, double(this->width()) - 2 * sideInset);
+    const double perChar = chars > 0 ? double(lines) / double(chars) : 0.5 * size_ / width;
+    const double spacing = 0.4 * size_;
+    tops_.resize(blocks_.size());
+    double y = 0;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        if (i > 0)
+            y += spacing;
+        tops_[i] = y;
+        y += blockHeight(blocks_[i], perChar);
+    }
+    if (y != height_) {
+        height_ = y;
+        emit contentHeightChanged();
+    }
+}
+
+void PrompterReader::schedule()
+{
+    if (live_ && pending_ > 0)
+        stepTimer_.start();
 }
 
 void PrompterReader::report()
@@ -139,12 +359,22 @@ void PrompterReader::paint(QPainter* painter)
     p.setPen(QColor(255, 255, 255, text_.isEmpty() ? 128 : 255));
     const double H = height();
     const double top = readingLine * H - 0.6 * size_ - offset_;
-    // Only the lines that reach into the view are drawn.
-    auto first = std::upper_bound(lineTops_.begin(), lineTops_.end(), -top) - lineTops_.begin();
-    for (auto i = std::max<std::ptrdiff_t>(0, first - 1); i < std::ptrdiff_t(lineTops_.size()); ++i) {
-        if (top + lineTops_[std::size_t(i)] > H)
+    // Only the lines that reach into the view are drawn; a block not laid out yet stays blank.
+    auto first = std::upper_bound(tops_.begin(), tops_.end(), -top) - tops_.begin();
+    for (auto i = std::max<std::ptrdiff_t>(0, first - 1); i < std::ptrdiff_t(blocks_.size()); ++i) {
+        const Block& b = blocks_[std::size_t(i)];
+        const double y = top + tops_[std::size_t(i)];
+        if (y > H)
             break;
-        layout_->lineAt(int(i)).draw(&p, QPointF(sideInset, top));
+        if (!b.layout)
+            continue;
+        for (int l = 0; l < b.lines; ++l) {
+            const QTextLine line = b.layout->lineAt(l);
+            if (y + line.y() > H)
+                break;
+            if (y + line.y() + line.height() >= 0)
+                line.draw(&p, QPointF(sideInset, y));
+        }
     }
 
     // The fade: lines come in at the bottom and leave at the top. The mask is made once per size.

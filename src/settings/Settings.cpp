@@ -1,12 +1,15 @@
 #include "settings/Settings.h"
 
 #include <QJsonValue>
+#include <QLoggingCategory>
 
 #include <cmath>
 
 namespace brixol {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "brixol.settings")
 
 Settings* sharedStore = nullptr;
 
@@ -29,29 +32,69 @@ template <class E> QJsonValue toJson(E v)
 
 // Load rules: a switch takes a stored boolean (or the numbers 0 and 1); an amount takes a finite
 // number; an option takes a string equal to one of its raw values; the script takes a string.
-// Anything else gives the default.
-bool loadBool(const QJsonValue& v, bool fallback)
+// Anything else is unusable and gives the default.
+std::optional<bool> readBool(const QJsonValue& v)
 {
     if (v.isBool())
         return v.toBool();
     if (v.isDouble() && (v.toDouble() == 0 || v.toDouble() == 1))
         return v.toDouble() == 1;
-    return fallback;
+    return std::nullopt;
+}
+
+std::optional<double> readDouble(const QJsonValue& v)
+{
+    if (v.isDouble() && std::isfinite(v.toDouble()))
+        return v.toDouble();
+    return std::nullopt;
+}
+
+template <class E> std::optional<E> readOption(const QJsonValue& v)
+{
+    return v.isString() ? fromRawValue<E>(v.toString()) : std::nullopt;
+}
+
+std::optional<QString> readString(const QJsonValue& v)
+{
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+bool loadBool(const QJsonValue& v, bool fallback)
+{
+    return readBool(v).value_or(fallback);
 }
 
 double loadDouble(const QJsonValue& v, double fallback)
 {
-    return v.isDouble() && std::isfinite(v.toDouble()) ? v.toDouble() : fallback;
+    return readDouble(v).value_or(fallback);
 }
 
 template <class E> E loadOption(const QJsonValue& v, E fallback)
 {
-    return v.isString() ? fromRawValue<E>(v.toString()).value_or(fallback) : fallback;
+    return readOption<E>(v).value_or(fallback);
 }
 
 QString loadString(const QJsonValue& v)
 {
-    return v.isString() ? v.toString() : QString();
+    return readString(v).value_or(QString());
+}
+
+// Whether a stored value, present under a stored member's key, is one its load rule takes.
+bool usable(const QString& key, const QJsonValue& v)
+{
+    static const QStringList doubles = {"size",      "spotRadius",   "dim",          "zoom",
+                                        "keepHours", "prompterSize", "prompterSpeed"};
+    if (key == "accent" || key == "penAccent" || key == "markAccent")
+        return readOption<Accent>(v).has_value();
+    if (key == "ringStyle")
+        return readOption<RingStyle>(v).has_value();
+    if (key == "markStyle")
+        return readOption<MarkStyle>(v).has_value();
+    if (key == "prompterText")
+        return readString(v).has_value();
+    if (doubles.contains(key))
+        return readDouble(v).has_value();
+    return readBool(v).has_value();
 }
 
 } // namespace
@@ -100,8 +143,26 @@ template <class T, class Signal> void Settings::assignRuntime(Published<T>& memb
     emit(this->*changed)();
 }
 
+QStringList Settings::unusableStoredKeys(const UserDefaults& domain)
+{
+    QStringList out;
+    for (const QString& key : persistedKeys()) {
+        const QJsonValue v = domain.value(key);
+        if (!v.isUndefined() && !usable(key, v))
+            out << key;
+    }
+    return out;
+}
+
 void Settings::load()
 {
+    // Loading writes every member back: what the user had under a key whose value is unusable is
+    // kept aside first, and the reset is named, so nothing is lost without a word.
+    if (const QStringList reset = unusableStoredKeys(d_); !reset.isEmpty()) {
+        d_.keepCopy();
+        qCWarning(lcSettings) << "stored values of the wrong type or unknown, reset to their defaults:"
+                              << reset.join(", ");
+    }
     setEnabled(loadBool(d_.value("enabled"), true));
     setRing(loadBool(d_.value("ring"), true));
     setSpotlight(loadBool(d_.value("spotlight"), false));
@@ -260,6 +321,12 @@ void Settings::setMeetingApp(const std::optional<QString>& v)
 
 void Settings::setPrompterText(const QString& v)
 {
+    if (v.size() > maxPrompterTextLength) {
+        qCWarning(lcSettings) << "the teleprompter script is cut from" << v.size() << "to" << maxPrompterTextLength
+                              << "characters";
+        assign(prompterText_, v.left(maxPrompterTextLength), "prompterText", &Settings::prompterTextChanged);
+        return;
+    }
     assign(prompterText_, QString(v), "prompterText", &Settings::prompterTextChanged);
 }
 

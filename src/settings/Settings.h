@@ -66,6 +66,10 @@ public:
 
     // Every stored member's key, in load order.
     static QStringList persistedKeys();
+    // The longest script the store keeps, in characters (UTF-16 code units); a longer one is cut.
+    static constexpr qsizetype maxPrompterTextLength = 1'000'000;
+    // The stored members' keys, in load order, whose value in `domain` the load rules do not take.
+    static QStringList unusableStoredKeys(const UserDefaults& domain);
 
     UserDefaults& d() const { return d_; }
 

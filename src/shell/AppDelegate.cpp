@@ -69,9 +69,15 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::registerLogin()
 {
+    LoginItem& login = *platform.loginItem;
+    if (s.d().unreadableAtOpen()) {
+        // The user's wish went with the unreadable file. The entry as it stands is the best
+        // record of it: left alone, and written down so that later starts leave it alone too.
+        s.d().setValue("loginOff", login.status() == LoginItem::Status::NotRegistered);
+        return;
+    }
     if (s.d().boolValue("loginOff"))
         return;
-    LoginItem& login = *platform.loginItem;
     // An entry the user switched off in the desktop's own settings stays off.
     const LoginItem::Status status = login.status();
     if (status == LoginItem::Status::Enabled || status == LoginItem::Status::Disabled)

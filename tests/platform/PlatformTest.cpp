@@ -12,7 +12,10 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -20,6 +23,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -77,8 +81,10 @@ TEST(JsonDefaults, AnUnreadableFileIsSetAsideNotOverwritten)
         {
             JsonDefaults d(path);
             EXPECT_TRUE(d.keys().isEmpty());
+            EXPECT_TRUE(d.unreadableAtOpen());
             d.setValue("enabled", false);
         }
+        EXPECT_FALSE(JsonDefaults(path).unreadableAtOpen());
         const QStringList aside = QDir(dir.path()).entryList({"brixol.json.unreadable-*"});
         ASSERT_EQ(aside.size(), 1) << bad.toStdString();
         QFile kept(dir.filePath(aside.first()));
@@ -130,6 +136,120 @@ TEST(JsonDefaults, OnlyASmallRegularFileIsReadAndAnythingElseIsSetAsideWithoutBl
         EXPECT_EQ(JsonDefaults(path).value("zoom").toDouble(), 2.0) << c.name << ": a fresh file in its place";
     }
     EXPECT_EQ(JsonDefaults(good).value("zoom").toDouble(), 3.0) << "the link's target is left as it was";
+}
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST(JsonDefaults, ALongScriptLivesInItsOwnFileAndEverySettingSurvivesIt)
+{
+    const qsizetype max = Settings::maxPrompterTextLength;
+    const struct {
+        const char* name;
+        QString script;
+    } cases[] = {
+        {"1.2 million Latin letters", QString(1'200'000, QChar('a'))},
+        {"a million Arabic letters", QString(max, QChar(u'ب'))},
+        {"a million characters of three bytes", QString(max, QChar(u'\u4e2d'))},
+        {"prose with lines", QString("سطر من الحديث يقرؤه المقدّم.\n").repeated(60'000)},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("brixol.json");
+        const QString own = dir.filePath("prompter-script.txt");
+        {
+            JsonDefaults d(path, {{"prompterText", own}});
+            FakeLoginItem login;
+            Settings s(d, login);
+            s.setEnabled(false);
+            s.setPrompterText(c.script); // as a paste into the editor
+        }
+        EXPECT_LT(QFileInfo(path).size(), 4096) << c.name << ": the settings file stays small";
+        JsonDefaults d(path, {{"prompterText", own}});
+        EXPECT_FALSE(d.unreadableAtOpen()) << c.name;
+        EXPECT_FALSE(d.value("enabled").toBool(true)) << c.name << ": nothing was reset";
+        EXPECT_EQ(d.value("prompterText").toString(), c.script.left(max)) << c.name;
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*.unreadable-*"}).isEmpty()) << c.name;
+    }
+}
+
+TEST(JsonDefaults, AKeyWithItsOwnFileMovesThereFromTheSettingsFile)
+{
+    const struct {
+        const char* name;
+        QByteArray json;
+        std::optional<QByteArray> ownFile;
+        QJsonValue read;     // what the domain holds for the key at open
+        QByteArray ownAfter; // the own file after a write of what was read (empty: none)
+    } cases[] = {
+        {"inline, no own file yet", R"({"prompterText": "نص قديم", "zoom": 3})", std::nullopt, "نص قديم", "نص قديم"},
+        {"the own file is newer than an inline copy", R"({"prompterText": "قديم", "zoom": 3})", "جديد", "جديد", "جديد"},
+        {"only the own file", R"({"zoom": 3})", "نص", "نص", "نص"},
+        {"own file that is no UTF-8 is set aside", R"({"zoom": 3})", "\xff\xfe\x00", QJsonValue::Undefined, ""},
+        {"own file over the limit is set aside", R"({"zoom": 3})", QByteArray(JsonDefaults::maxOwnFileSize + 1, 'a'),
+         QJsonValue::Undefined, ""},
+        {"a number inline stays for the load rules", R"({"prompterText": 7, "zoom": 3})", std::nullopt, 7, ""},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("brixol.json");
+        const QString own = dir.filePath("script.txt");
+        put(path, c.json);
+        if (c.ownFile)
+            put(own, *c.ownFile);
+        {
+            JsonDefaults d(path, {{"prompterText", own}});
+            EXPECT_EQ(d.value("prompterText"), c.read) << c.name;
+            EXPECT_EQ(d.value("zoom").toDouble(), 3.0) << c.name;
+            EXPECT_FALSE(d.unreadableAtOpen()) << c.name << ": the settings themselves were read";
+            if (!c.read.isUndefined())
+                d.setValue("prompterText", c.read);
+        }
+        const QJsonObject json = QJsonDocument::fromJson(contents(path)).object();
+        EXPECT_EQ(json.contains("prompterText"), c.read.isDouble()) << c.name;
+        EXPECT_EQ(json.value("zoom").toDouble(), 3.0) << c.name;
+        EXPECT_EQ(contents(own), c.ownAfter) << c.name;
+        const bool setAside = c.ownFile && c.read.isUndefined();
+        EXPECT_EQ(QDir(dir.path()).entryList({"script.txt.unreadable-*"}).size(), setAside ? 1 : 0) << c.name;
+    }
+}
+
+TEST(JsonDefaults, ACopyOfTheFileIsKeptOnceBeforeARewrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("brixol.json");
+    const QByteArray before = R"({"enabled": "false", "accent": "mauve"})";
+    put(path, before);
+    {
+        JsonDefaults d(path);
+        d.keepCopy();
+        d.setValue("enabled", true);
+        ASSERT_TRUE(d.flush());
+        d.keepCopy(); // the file now holds what the program wrote: nothing more to keep
+    }
+    const QStringList copies = QDir(dir.path()).entryList({"brixol.json.before-reset-*"});
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(contents(dir.filePath(copies.first())), before);
+    EXPECT_EQ(JsonDefaults(path).value("enabled"), true);
+
+    QTemporaryDir empty;
+    JsonDefaults none(empty.filePath("brixol.json"));
+    none.keepCopy();
+    EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files).isEmpty()) << "no file, no copy";
 }
 
 TEST(XdgLoginItem, ExecIsQuotedAndEscaped)

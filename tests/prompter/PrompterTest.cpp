@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace brixol;
@@ -33,12 +34,14 @@ public:
     void takeFocus() override { focused = true; }
     bool hasFocus() const override { return focused; }
     void edit(Edit command) override { edits.push_back(command); }
+    void focusEditor() override { ++editorFocus; }
     QWindow& window() override { return window_; }
 
     Rect frame_;
     bool visible = false;
     bool focused = false;
     int fronts = 0;
+    int editorFocus = 0;
     std::vector<Edit> edits;
     QWindow window_;
 };
@@ -199,10 +202,11 @@ TEST_F(PrompterTest, KeysBySpeedAndOnlyWhileFocused)
     EXPECT_FALSE(m().shown());
 }
 
-TEST_F(PrompterTest, WhileEditingCtrlKeysEditAndEscIsTheEditors)
+TEST_F(PrompterTest, WhileEditingCtrlKeysEditAndEscCloses)
 {
     open("");
     EXPECT_TRUE(m().editing()) << "an empty script opens the editor";
+    EXPECT_EQ(panel->editorFocus, 1) << "with the keys";
     panel->focused = true;
     EXPECT_TRUE(prompter->key(kV, Ctrl));
     EXPECT_TRUE(prompter->key(kA, Ctrl | InputSnapshot::Shift));
@@ -211,10 +215,73 @@ TEST_F(PrompterTest, WhileEditingCtrlKeysEditAndEscIsTheEditors)
     using E = PrompterSurface::Edit;
     EXPECT_EQ(panel->edits, (std::vector<E>{E::Paste, E::SelectAll, E::Cut, E::Copy}));
     EXPECT_FALSE(prompter->key(kV, 0));
-    EXPECT_FALSE(prompter->key(kEsc, 0));
     EXPECT_FALSE(prompter->key(kSpace, 0));
+    EXPECT_FALSE(prompter->key(kEsc, Ctrl));
     EXPECT_TRUE(m().shown());
     EXPECT_FALSE(prompter->wheel({0, -120}, {})) << "the editor scrolls itself";
+    EXPECT_TRUE(prompter->key(kEsc, 0));
+    EXPECT_FALSE(m().shown()) << "Esc closes the teleprompter while editing too";
+}
+
+TEST_F(PrompterTest, TheEditorGetsTheKeysWheneverItOpens)
+{
+    const struct {
+        const char* name;
+        QString script;
+        std::function<void(PrompterTest&)> act;
+        int focusCalls;
+    } cases[] = {
+        {"opened with an empty script", "", [](PrompterTest&) {}, 1},
+        {"opened with a script: the reader", "سطر", [](PrompterTest&) {}, 0},
+        {"the pencil", "سطر", [](PrompterTest& t) { t.prompter->editOrDone(); }, 1},
+        {"the pencil, then done", "سطر",
+         [](PrompterTest& t) {
+             t.prompter->editOrDone();
+             t.prompter->editOrDone();
+         },
+         1},
+        {"reopened while editing", "سطر",
+         [](PrompterTest& t) {
+             t.prompter->editOrDone();
+             t.prompter->hide();
+             t.prompter->show();
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        prompter.reset();
+        prompter = make();
+        open(c.script);
+        c.act(*this);
+        EXPECT_EQ(panel->editorFocus, c.focusCalls) << c.name;
+    }
+}
+
+TEST_F(PrompterTest, EditsBecomeTheScriptAndACutPasteIsTold)
+{
+    std::vector<QString> notices;
+    prompter->setNotice([&](const QString&, const QString& title, const QString&) { notices.push_back(title); });
+    const qsizetype max = Settings::maxPrompterTextLength;
+    const struct {
+        const char* name;
+        bool editing;
+        QString typed;
+        qsizetype stored;
+        bool told;
+    } cases[] = {
+        {"a word", true, "كلمة", 4, false},
+        {"a script of the longest length", true, QString(max, QChar('a')), max, false},
+        {"a paste past the end", true, QString(max + 200'000, QChar('a')), max, true},
+        {"the editor emptied as it hides", false, "", 3, false},
+    };
+    for (const auto& c : cases) {
+        s.setPrompterText("سطر");
+        m().setEditing(c.editing);
+        notices.clear();
+        prompter->edited(c.typed);
+        EXPECT_EQ(s.prompterText().size(), c.stored) << c.name;
+        EXPECT_EQ(notices.size(), c.told ? 1u : 0u) << c.name;
+    }
 }
 
 TEST_F(PrompterTest, OpeningWithAScriptKeepsTheReaderWhereItWas)
@@ -418,4 +485,20 @@ TEST_F(PrompterTest, TheCardNeverClaimsWhatTheDesktopDidNotPromise)
     fake.captureExclusion->answer = true;
     prompter = make();
     EXPECT_TRUE(m().hiddenFromCapture());
+}
+
+TEST_F(PrompterTest, TheEditorBreaksAVeryLongWordAnywhere)
+{
+    const std::pair<QString, bool> cases[] = {
+        {"", false},
+        {"كلمات عادية في سطر", false},
+        {QString(199, QChar('x')), false},
+        {QString(200, QChar('x')), true},
+        {"بداية " + QString(5000, QChar(u'ب')) + " نهاية", true},
+        {"كلمات عادية مرة أخرى", false},
+    };
+    for (const auto& [script, anywhere] : cases) {
+        s.setPrompterText(script);
+        EXPECT_EQ(prompter->breakAnywhere(), anywhere) << script.left(30).toStdString();
+    }
 }

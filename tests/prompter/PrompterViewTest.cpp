@@ -12,6 +12,11 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +141,131 @@ TEST_F(PrompterView, TheEditorTakesTheCommandsTheKeysAskFor)
     QGuiApplication::clipboard()->setText("ملصق");
     panel->edit(PrompterSurface::Edit::Paste);
     EXPECT_EQ(s.prompterText(), "ملصق") << "the paste replaced the selection and reached the settings at once";
+}
+
+namespace {
+
+// A reader of the card's body, open.
+std::unique_ptr<PrompterReader> openReader(const QString& text)
+{
+    auto r = std::make_unique<PrompterReader>();
+    r->setSize(QSizeF(660, 190));
+    r->setText(text);
+    r->setLive(true);
+    return r;
+}
+
+bool laidOutSoon(PrompterReader& r)
+{
+    for (int i = 0; i < 100'000 && !r.laidOut(); ++i)
+        QCoreApplication::processEvents();
+    return r.laidOut();
+}
+
+QString prose(int sentences, const QString& between)
+{
+    const QStringList words = QString("الحمد لله الذي علّم بالقلم علّم الإنسان ما لم يعلم").split(' ');
+    QString out;
+    for (int i = 0; i < sentences; ++i)
+        out += words[i % words.size()] + words[(i * 7) % words.size()] + (i % 9 == 8 ? between : " ");
+    return out;
+}
+
+} // namespace
+
+TEST(PrompterReaderLayout, ALongParagraphLaidOutInStepsBreaksItsLinesAsAWholeLayoutWould)
+{
+    Font_::registerBundled();
+    const struct {
+        const char* name;
+        QString paragraph;
+        std::optional<QTextOption::WrapMode> whole; // how one layout of the whole would wrap it
+    } cases[] = {
+        {"prose", prose(2000, " "), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"one word of 9,000 letters", QString(9000, QChar('x')), QTextOption::WrapAnywhere},
+        // Broken anywhere only in the blocks that hold the run: no one layout to compare with.
+        {"words and a long run", prose(300, " ") + QString(5000, QChar('x')) + prose(300, " "), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.paragraph.size(), PrompterReader::blockLength * 2) << c.name;
+        auto r = openReader(c.paragraph);
+        ASSERT_TRUE(laidOutSoon(*r)) << c.name;
+        const QStringList lines = r->lineTexts();
+        EXPECT_EQ(lines.join(QString()), c.paragraph) << c.name << ": every letter once, in order";
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_GE(lines[i].size(), 3) << c.name << ": a stump of a line at " << i << " inside the paragraph";
+        }
+        if (!c.whole)
+            continue;
+        QTextLayout one(c.paragraph, Font_::head(30));
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(*c.whole);
+        option.setTextDirection(r->textDirection());
+        one.setTextOption(option);
+        QStringList wholeLines;
+        one.beginLayout();
+        for (QTextLine line = one.createLine(); line.isValid(); line = one.createLine()) {
+            line.setLineWidth(660 - 2 * PrompterReader::sideInset);
+            wholeLines << c.paragraph.mid(line.textStart(), line.textLength());
+        }
+        one.endLayout();
+        EXPECT_EQ(lines, wholeLines) << c.name;
+    }
+}
+
+TEST(PrompterReaderLayout, AnEditLaysOutWhatAFreshReaderOfTheNewTextWould)
+{
+    Font_::registerBundled();
+    const QString base = prose(600, "\n") + QString(6000, QChar('z')) + "\n" + prose(300, "\n");
+    const qsizetype mid = base.size() / 3;
+    const struct {
+        const char* name;
+        std::function<QString(QString)> edit;
+    } cases[] = {
+        {"a letter typed mid-paragraph", [&](QString t) { return t.insert(mid, QChar(u'ن')); }},
+        {"a space typed mid-paragraph", [&](QString t) { return t.insert(mid, QChar(' ')); }},
+        {"a line feed removed: two paragraphs join",
+         [](QString t) { return t.remove(t.indexOf(QChar('\n'), t.size() / 2), 1); }},
+        {"a line feed typed", [&](QString t) { return t.insert(mid, QChar('\n')); }},
+        {"a letter typed into the long run",
+         [](QString t) { return t.insert(t.indexOf(QChar('z')) + 3000, QChar(' ')); }},
+        {"typed at the start", [](QString t) { return t.prepend("أ"); }},
+        {"typed at the end", [](QString t) { return t.append("\nخاتمة"); }},
+        {"a paste in the middle", [&](QString t) { return t.insert(mid, prose(400, "\n")); }},
+        {"everything selected and deleted", [](QString) { return QString(); }},
+        {"a script into an empty one", [&](QString) { return prose(500, "\n"); }},
+        {"a Latin script: the direction turns", [](QString) { return QString("Hello world\nsecond line"); }},
+    };
+    for (const auto& c : cases) {
+        const QString edited = c.edit(base);
+        auto r = openReader(base);
+        ASSERT_TRUE(laidOutSoon(*r)) << c.name;
+        r->setText(edited);
+        ASSERT_TRUE(laidOutSoon(*r)) << c.name;
+        auto fresh = openReader(edited);
+        ASSERT_TRUE(laidOutSoon(*fresh)) << c.name;
+        EXPECT_EQ(r->lineTexts(), fresh->lineTexts()) << c.name;
+        EXPECT_DOUBLE_EQ(r->contentHeight(), fresh->contentHeight()) << c.name;
+        EXPECT_EQ(r->textDirection(), fresh->textDirection()) << c.name;
+    }
+}
+
+TEST(PrompterReaderLayout, AClosedTeleprompterLaysOutNothingAndAnOpenOneDoesNotWaitForTheWhole)
+{
+    Font_::registerBundled();
+    const QString big = prose(120'000, "\n"); // about a megabyte of prose
+    PrompterReader r;
+    r.setSize(QSizeF(660, 190));
+    r.setText(big);
+    EXPECT_TRUE(r.lineTexts().isEmpty()) << "nothing laid out while closed";
+    EXPECT_GT(r.contentHeight(), 0) << "an estimate meanwhile";
+    r.setLive(true);
+    EXPECT_FALSE(r.laidOut()) << "the first step lays out what is in view, not the whole script";
+    EXPECT_FALSE(r.lineTexts().isEmpty());
+    EXPECT_TRUE(big.startsWith(r.lineTexts().first()));
+    ASSERT_TRUE(laidOutSoon(r));
+    const double measured = r.contentHeight();
+    r.setText(big + "ز");
+    EXPECT_TRUE(r.laidOut()) << "an edit lays out only its own paragraph, at once";
+    EXPECT_GE(r.contentHeight(), measured);
 }

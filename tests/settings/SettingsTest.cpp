@@ -84,40 +84,81 @@ TEST(Settings, LoadRulesPerType)
         const char* key;
         QJsonValue stored;
         QJsonValue loaded; // what the domain holds afterwards
+        bool reset;        // the stored value was unusable: a copy of the domain is kept first
     };
     const Case cases[] = {
-        {"enabled", "yes", true},         // a string gives the default and is rewritten as a boolean
-        {"sounds", "true", false},        //
-        {"sounds", true, true},           //
-        {"sounds", 1, true},              // the numbers 0 and 1 are booleans
-        {"ring", 0, false},               //
-        {"ring", 2, true},                // any other number is not
-        {"ring", QJsonArray{true}, true}, //
-        {"keepHours", 24, 24.0},          // an integer for a double
-        {"keepHours", "24", 1.0},         //
-        {"keepHours", nan, 1.0},          // unusable: would empty the box
-        {"zoom", std::numeric_limits<double>::infinity(), 2.0},
-        {"zoom", 3.5, 3.5},                 //
-        {"zoom", true, 2.0},                //
-        {"accent", "purple", "ink"},        // no raw value of the option
-        {"accent", "Red", "ink"},           // raw values are case-sensitive
-        {"accent", "green", "green"},       //
-        {"penAccent", QJsonValue(), "red"}, // null
-        {"ringStyle", "disc", "disc"},      //
-        {"ringStyle", "Disc", "ring"},      //
-        {"markStyle", "underline", "underline"},
-        {"markStyle", 1, "fill"},         //
-        {"markAccent", "white", "white"}, //
-        {"prompterText", "سطر", "سطر"},   //
-        {"prompterText", 7, ""},          //
+        {"enabled", "yes", true, true},   // a string gives the default and is rewritten as a boolean
+        {"enabled", "false", true, true}, //
+        {"sounds", "true", false, true},  //
+        {"sounds", true, true, false},    //
+        {"sounds", 1, true, false},       // the numbers 0 and 1 are booleans
+        {"ring", 0, false, false},        //
+        {"ring", 2, true, true},          // any other number is not
+        {"ring", QJsonArray{true}, true, true},
+        {"keepHours", 24, 24.0, false}, // an integer for a double
+        {"keepHours", "24", 1.0, true}, //
+        {"keepHours", nan, 1.0, true},  // unusable: would empty the box
+        {"zoom", std::numeric_limits<double>::infinity(), 2.0, true},
+        {"zoom", 3.5, 3.5, false},                //
+        {"zoom", true, 2.0, true},                //
+        {"accent", "purple", "ink", true},        // no raw value of the option
+        {"accent", "Red", "ink", true},           // raw values are case-sensitive
+        {"accent", "green", "green", false},      //
+        {"penAccent", QJsonValue(), "red", true}, // null
+        {"ringStyle", "disc", "disc", false},     //
+        {"ringStyle", "Disc", "ring", true},      //
+        {"markStyle", "underline", "underline", false},
+        {"markStyle", 1, "fill", true},          //
+        {"markAccent", "white", "white", false}, //
+        {"prompterText", "سطر", "سطر", false},   //
+        {"prompterText", 7, "", true},           //
     };
     for (const Case& c : cases) {
         Store st;
         st.d.values.insert(c.key, c.stored);
+        st.d.values.insert("welcomed", true); // not the store's: never judged, never dropped
         st.make();
-        EXPECT_EQ(st.d.values.value(c.key), c.loaded)
-            << c.key << " stored as " << c.stored.toVariant().toString().toStdString();
+        const std::string what = std::string(c.key) + " stored as " + c.stored.toVariant().toString().toStdString();
+        EXPECT_EQ(st.d.values.value(c.key), c.loaded) << what;
+        ASSERT_EQ(st.d.copies.size(), c.reset ? 1u : 0u) << what;
+        if (c.reset) {
+            EXPECT_EQ(st.d.copies[0], (QJsonObject{{c.key, c.stored}, {"welcomed", true}}))
+                << what << ": the copy is the domain as it was before the rewrite";
+        }
+        EXPECT_EQ(st.d.values.value("welcomed"), true) << what;
     }
+}
+
+TEST(Settings, SeveralUnusableValuesAreNamedInLoadOrderAndKeptInOneCopy)
+{
+    Store st;
+    const QJsonObject stored{{"accent", "mauve"}, {"enabled", "false"}, {"zoom", 3.0}, {"loginOff", "yes"}};
+    st.d.values = stored;
+    EXPECT_EQ(Settings::unusableStoredKeys(st.d), (QStringList{"enabled", "accent"}));
+    st.make();
+    ASSERT_EQ(st.d.copies.size(), 1u);
+    EXPECT_EQ(st.d.copies[0], stored);
+    EXPECT_TRUE(Settings::unusableStoredKeys(st.d).isEmpty()) << "the rewrite leaves only usable values";
+}
+
+TEST(Settings, TheScriptIsCutToTheLengthTheStoreKeeps)
+{
+    const qsizetype max = Settings::maxPrompterTextLength;
+    const struct {
+        qsizetype length;
+        qsizetype kept;
+    } cases[] = {{0, 0}, {max - 1, max - 1}, {max, max}, {max + 1, max}, {max * 2, max}};
+    for (const auto& c : cases) {
+        Store st;
+        Settings& s = st.make();
+        s.setPrompterText(QString(c.length, QChar(u'س')));
+        EXPECT_EQ(s.prompterText().size(), c.kept) << c.length;
+        EXPECT_EQ(st.d.values.value("prompterText").toString().size(), c.kept) << c.length;
+    }
+    // A longer stored script is cut as it loads.
+    Store st;
+    st.d.values.insert("prompterText", QString(max + 5, QChar('a')));
+    EXPECT_EQ(st.make().prompterText().size(), max);
 }
 
 TEST(Settings, RunTimeMembersStartFromTheirDefaultsWhateverTheDomainHolds)

@@ -133,6 +133,8 @@ TEST_F(Launch, LoginItemAtLaunch)
         LoginItem::Status before;
         int registers;
         bool enabledAfter;
+        bool unreadable = false;       // the stored settings could not be read at start
+        QJsonValue loginOffAfter = {}; // undefined: not written
     };
     const Case cases[] = {
         {"first launch registers", false, LoginItem::Status::NotRegistered, 1, true},
@@ -140,9 +142,13 @@ TEST_F(Launch, LoginItemAtLaunch)
         {"switched off by the user", true, LoginItem::Status::NotRegistered, 0, false},
         {"switched off, even if enabled", true, LoginItem::Status::Enabled, 0, true},
         {"switched off in the desktop's settings", false, LoginItem::Status::Disabled, 0, false},
+        {"unreadable settings, no entry: left off", false, LoginItem::Status::NotRegistered, 0, false, true, true},
+        {"unreadable settings, an entry: left on", false, LoginItem::Status::Enabled, 0, true, true, false},
+        {"unreadable settings, entry switched off", false, LoginItem::Status::Disabled, 0, false, true, false},
     };
     for (const Case& c : cases) {
         d.values = {};
+        d.unreadable = c.unreadable;
         if (c.loginOff)
             d.values.insert("loginOff", true);
         login.current = c.before;
@@ -151,7 +157,11 @@ TEST_F(Launch, LoginItemAtLaunch)
         launch();
         EXPECT_EQ(login.registerCalls, c.registers) << c.name;
         EXPECT_EQ(s->loginEnabled(), c.enabledAfter) << c.name;
+        if (c.unreadable) {
+            EXPECT_EQ(d.values.value("loginOff"), c.loginOffAfter) << c.name;
+        }
     }
+    d.unreadable = false;
 
     // A refused registration is dropped; the setting shows the re-read state.
     d.values = {};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built program on the private X server (scripts/xsession): the teleprompter opens with a
 # script, Space plays it and its text moves, a drag on the card moves the panel, after a restart
-# it opens where it was left, and Esc closes it. Screenshots of the reader, the playing reader
+# it opens where it was left, and Esc closes it. Opened on an empty script, it takes what is
+# typed at once. Screenshots of the reader, the playing reader
 # and the editor go to $BRIXOL_SHOTS (a temporary folder when unset).
 set -euo pipefail
 brixol=$1
@@ -74,5 +75,20 @@ geometry
 xdotool key Escape
 hidden() { ! shown; }
 wait_for 30 hidden || fail "Esc did not close the teleprompter"
+stop
+
+# Opened with an empty script, the editor has the keys at once: what is typed before any click
+# is the script, and Esc then closes the teleprompter.
+own=$XDG_CONFIG_HOME/brixol/prompter-script.txt
+[ -f "$own" ] || fail "the script was not moved to its own file"
+jq -e 'has("prompterText") | not' "$settings" >/dev/null || fail "the script is still in the settings file"
+printf '' >"$own"
+start
+xdotool type --delay 60 "hello prompter"
+stored() { [ "$(cat "$own")" = "hello prompter" ]; }
+wait_for 50 stored || fail "the typed letters did not reach the script (it holds '$(cat "$own")')"
+import -window root "$shots/prompter-first-typing.png"
+xdotool key Escape
+wait_for 30 hidden || fail "Esc did not close the teleprompter while editing"
 stop
 echo "prompter test passed"

@@ -90,9 +90,13 @@ public:
     }
     void remove(const QString& key) override { values.remove(key); }
     QStringList keys() const override { return values.keys(); }
+    bool unreadableAtOpen() const override { return unreadable; }
+    void keepCopy() override { copies.push_back(values); }
 
     QJsonObject values;
     std::map<QString, int> writes;
+    bool unreadable = false;
+    std::vector<QJsonObject> copies; // the values as they were at each keepCopy()
 };
 
 class FakeLoginItem final : public LoginItem {

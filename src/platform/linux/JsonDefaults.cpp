@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <optional>
@@ -20,8 +21,11 @@ namespace brixol {
 
 Q_LOGGING_CATEGORY(lcDefaults, "brixol.defaults")
 
-JsonDefaults::JsonDefaults(QString path) : path_(std::move(path))
+JsonDefaults::JsonDefaults(QString path, QHash<QString, QString> ownFiles) : path_(std::move(path))
 {
+    for (auto it = ownFiles.cbegin(); it != ownFiles.cend(); ++it)
+        own_.insert(it.key(), OwnFile{it.value(), std::nullopt, false});
+    writer_.setMaxThreadCount(1);
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(0);
     QObject::connect(&flushTimer_, &QTimer::timeout, [this] { flush(); });
@@ -30,24 +34,24 @@ JsonDefaults::JsonDefaults(QString path) : path_(std::move(path))
 
 JsonDefaults::~JsonDefaults()
 {
-    flush();
+    sync();
 }
 
 namespace {
 
 // A preference file is a small regular file. Anything else in its place (a FIFO, a device, a link
 // to one, a huge file) is not read at all: opened without blocking, checked, and set aside.
-std::optional<QByteArray> readPreferenceFile(const QString& path)
+std::optional<QByteArray> readPreferenceFile(const QString& path, qint64 maxSize)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     std::optional<QByteArray> out;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= JsonDefaults::maxFileSize) {
-        QByteArray bytes(qsizetype(JsonDefaults::maxFileSize) + 1, Qt::Uninitialized);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxSize) {
+        QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
         qsizetype filled = 0;
-        bool ended = false; // a file grown past the limit since fstat never reaches its end here
+        bool ended = false; // a file grown since fstat never reaches its end here
         while (filled < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
             if (n < 0 && errno == EINTR)
@@ -58,7 +62,7 @@ std::optional<QByteArray> readPreferenceFile(const QString& path)
             }
             filled += n;
         }
-        if (ended) {
+        if (ended && filled <= maxSize) {
             bytes.truncate(filled);
             out = std::move(bytes);
         }
@@ -67,41 +71,99 @@ std::optional<QByteArray> readPreferenceFile(const QString& path)
     return out;
 }
 
+// Keep what the user had: move an unreadable file aside instead of overwriting it.
+void setAside(const QString& path)
+{
+    const QString aside = path + ".unreadable-" + QString::number(QDateTime::currentSecsSinceEpoch());
+    QFile::rename(path, aside);
+    qCWarning(lcDefaults) << "unreadable preferences" << path << "moved to" << aside << "; starting from defaults";
+}
+
+bool exists(const QString& path)
+{
+    struct stat link {};
+    return ::lstat(QFile::encodeName(path).constData(), &link) == 0;
+}
+
 } // namespace
 
 void JsonDefaults::load()
 {
-    struct stat link {};
-    if (::lstat(QFile::encodeName(path_).constData(), &link) != 0)
-        return;
-    QJsonParseError error{};
-    QJsonDocument doc;
-    const std::optional<QByteArray> bytes = readPreferenceFile(path_);
-    if (bytes)
-        doc = QJsonDocument::fromJson(*bytes, &error);
-    if (bytes && error.error == QJsonParseError::NoError && doc.isObject()) {
-        values_ = doc.object();
+    if (exists(path_)) {
+        QJsonParseError error{};
+        QJsonDocument doc;
+        const std::optional<QByteArray> bytes = readPreferenceFile(path_, maxFileSize);
+        if (bytes)
+            doc = QJsonDocument::fromJson(*bytes, &error);
+        if (bytes && error.error == QJsonParseError::NoError && doc.isObject()) {
+            values_ = doc.object();
+        } else {
+            setAside(path_);
+            unreadable_ = true;
+        }
+    }
+    for (auto it = own_.begin(); it != own_.end(); ++it)
+        loadOwnFile(it.key(), it.value());
+}
+
+void JsonDefaults::loadOwnFile(const QString& key, OwnFile& file)
+{
+    // A value still inside the JSON file (written before the key had a file of its own) moves to
+    // its own file at the next flush, unless that file already exists: the file is newer.
+    const QJsonValue inline_ = values_.take(key);
+    const bool moved = !inline_.isUndefined();
+    if (!exists(file.path)) {
+        if (moved) // kept as it was, whatever its type: the store's load rules judge it
+            values_.insert(key, inline_);
         return;
     }
-    // Keep what the user had: move the unreadable file aside instead of overwriting it.
-    const QString aside = path_ + ".unreadable-" + QString::number(QDateTime::currentSecsSinceEpoch());
-    QFile::rename(path_, aside);
-    qCWarning(lcDefaults) << "unreadable preferences" << path_ << "moved to" << aside << "; starting from defaults";
+    dirty_ = dirty_ || moved;
+    const std::optional<QByteArray> bytes = readPreferenceFile(file.path, maxOwnFileSize);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text;
+    if (bytes)
+        text = utf8.decode(*bytes);
+    if (!bytes || utf8.hasError()) {
+        setAside(file.path);
+        return;
+    }
+    file.text = std::move(text);
 }
 
 QJsonValue JsonDefaults::value(const QString& key) const
 {
+    if (const auto it = own_.constFind(key); it != own_.cend() && it->text)
+        return *it->text;
     return values_.value(key);
 }
 
 void JsonDefaults::setValue(const QString& key, const QJsonValue& value)
 {
+    if (const auto it = own_.find(key); it != own_.end()) {
+        values_.remove(key);
+        if (value.isString()) {
+            it->text = value.toString();
+            it->dirty = true;
+            changed();
+            return;
+        }
+        // Anything but text stays in the JSON file; the own file goes.
+        if (it->text) {
+            it->text.reset();
+            it->dirty = true;
+        }
+    }
     values_.insert(key, value);
     changed();
 }
 
 void JsonDefaults::remove(const QString& key)
 {
+    if (const auto it = own_.find(key); it != own_.end() && it->text) {
+        it->text.reset();
+        it->dirty = true;
+        changed();
+    }
     if (values_.contains(key)) {
         values_.remove(key);
         changed();
@@ -110,7 +172,24 @@ void JsonDefaults::remove(const QString& key)
 
 QStringList JsonDefaults::keys() const
 {
-    return values_.keys();
+    QStringList out = values_.keys();
+    for (auto it = own_.cbegin(); it != own_.cend(); ++it)
+        if (it->text)
+            out << it.key();
+    out.sort();
+    return out;
+}
+
+void JsonDefaults::keepCopy()
+{
+    if (copied_ || !exists(path_))
+        return;
+    copied_ = true;
+    const QString copy = path_ + ".before-reset-" + QString::number(QDateTime::currentSecsSinceEpoch());
+    if (QFile::copy(path_, copy))
+        qCWarning(lcDefaults) << "the preferences as they were are kept in" << copy;
+    else
+        qCWarning(lcDefaults) << "could not keep a copy of" << path_ << "in" << copy;
 }
 
 void JsonDefaults::changed()
@@ -125,6 +204,12 @@ void JsonDefaults::changed()
 bool JsonDefaults::flush()
 {
     flushTimer_.stop();
+    for (auto it = own_.begin(); it != own_.end(); ++it) {
+        if (it->dirty) {
+            it->dirty = false;
+            write(it->path, it->text);
+        }
+    }
     if (!dirty_)
         return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
@@ -140,6 +225,58 @@ bool JsonDefaults::flush()
     }
     dirty_ = false;
     return true;
+}
+
+bool JsonDefaults::sync()
+{
+    const bool ok = flush();
+    writer_.waitForDone();
+    return ok;
+}
+
+void JsonDefaults::write(const QString& path, const std::optional<QString>& text)
+{
+    QMutexLocker lock(&writeMutex_);
+    pendingWrites_.insert(path, text);
+    if (writing_)
+        return;
+    writing_ = true;
+    writer_.start([this] { drainWrites(); });
+}
+
+// On the writer's thread: the newest text of each path, until none is left.
+void JsonDefaults::drainWrites()
+{
+    for (;;) {
+        QString path;
+        std::optional<QString> text;
+        {
+            QMutexLocker lock(&writeMutex_);
+            if (pendingWrites_.isEmpty()) {
+                writing_ = false;
+                return;
+            }
+            const auto first = pendingWrites_.begin();
+            path = first.key();
+            text = first.value();
+            pendingWrites_.erase(first);
+        }
+        if (!text) {
+            if (QFile::exists(path) && !QFile::remove(path))
+                qCWarning(lcDefaults) << "cannot remove" << path;
+            continue;
+        }
+        const QByteArray bytes = text->toUtf8();
+        if (bytes.size() > maxOwnFileSize) {
+            // It would not be read back: the file on disk keeps the last text that fits.
+            qCWarning(lcDefaults) << "not written:" << bytes.size() << "bytes are more than" << path << "may hold";
+            continue;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qCWarning(lcDefaults) << "cannot write" << path << file.errorString();
+    }
 }
 
 } // namespace brixol

@@ -6,6 +6,7 @@
 #include "platform/linux/InotifyWatch.h"
 #include "platform/linux/JsonDefaults.h"
 #include "platform/linux/MonotonicClock.h"
+#include "platform/linux/NoTranslator.h"
 #include "platform/linux/PortalAppearance.h"
 #include "platform/linux/ProcScan.h"
 #include "platform/linux/QtClipboard.h"
@@ -18,17 +19,16 @@
 #include "platform/linux/X11CaptureExclusion.h"
 #include "platform/linux/XCompositeCapture.h"
 #include "platform/linux/XShapeInputRegion.h"
-#include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbCompositorWatch.h"
 #include "platform/linux/XShmSurface.h"
+#include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XcbActiveWindow.h"
 #include "platform/linux/XcbInputPoll.h"
 #include "platform/linux/XcbStackWatch.h"
-#include "platform/linux/XTestKeyPoster.h"
-#include "platform/linux/XkbLayouts.h"
-#include "platform/linux/NoTranslator.h"
 #include "platform/linux/XdgLoginItem.h"
 #include "platform/linux/XiButtonWatch.h"
 #include "platform/linux/XiKeyMonitor.h"
+#include "platform/linux/XkbLayouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +68,10 @@ Platform makeLinuxPlatform()
     Platform p;
     p.clock = std::make_unique<MonotonicClock>();
     p.scheduler = std::make_unique<QtScheduler>();
-    p.defaults = std::make_unique<JsonDefaults>(QDir(configFolder()).filePath("brixol.json"));
+    // The teleprompter's script, up to a megabyte, in a file of its own beside the settings.
+    p.defaults = std::make_unique<JsonDefaults>(
+        QDir(configFolder()).filePath("brixol.json"),
+        QHash<QString, QString>{{"prompterText", QDir(configFolder()).filePath("prompter-script.txt")}});
     p.loginItem = std::make_unique<XdgLoginItem>(QDir(config).filePath("autostart"), loginProgram());
     p.statusItem = std::make_unique<TrayStatusItem>();
     p.screens = std::make_unique<QtScreens>();

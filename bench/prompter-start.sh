@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The program with a long stored teleprompter script, on a private X server (scripts/xsession):
+#   bench/prompter-start.sh [BUILD_DIR] [RUNS]
+# 1. Start to tray: from the program's start until trayer has embedded its icon, with no script,
+#    900 KB of prose, one line of 100,000 letters without a space, and a million characters of
+#    prose (the longest script the store keeps). A start that takes 30 s is cut off.
+# 2. Typing into the million-character script: the editor is opened and letters are typed at
+#    5 a second for 6 s; the longest time the main thread stayed away from its event loop
+#    (bench/ThreadStall.cpp, sampled every 2 ms).
+# Median and range over RUNS (3 by default), each from a fresh home folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+runs=${2:-3}
+
+. "$root/bench/session.sh" "$build" "$runs"
+
+stall=${BRIXOL_THREAD_STALL:-$root/build/bench/thread_stall}
+burst=${BRIXOL_KEY_BURST:-$root/build/bench/key_burst}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The scripts: lines of Arabic prose, cut to a length in characters; one line without spaces.
+prose() { # prose CHARACTERS
+  awk -v n="$1" 'BEGIN {
+    split("الحمد لله الذي علّم بالقلم علّم الإنسان ما لم يعلم ثم قال", w, " ")
+    line = ""; out = ""
+    for (i = 0; length(out) < n; i++) {
+      line = line w[i % 12 + 1] " "
+      if (i % 12 == 11) { out = out line "\n"; line = "" }
+    }
+    printf "%s", substr(out, 1, n)
+  }'
+}
+printf '' >"$work/none.txt"
+prose 900000 >"$work/prose900k.txt"
+awk 'BEGIN { s = "ب"; for (i = 0; i < 16; i++) s = s s; printf "%s", substr(s, 1, 100000) }' >"$work/line100k.txt"
+prose 1000000 >"$work/prose1m.txt"
+
+embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | grep -q '"brixol"'; }
+panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# A fresh home whose settings hold the script, as a user who pasted it would have them.
+home_with() { # home_with SCRIPT_FILE [EXTRA_JSON]
+  local home
+  home=$(mktemp -d -p "$work")
+  mkdir -p "$home/config/brixol" "$home/run" "$home/data"
+  chmod 700 "$home/run"
+  jq -n --rawfile t "$1" --argjson extra "${2:-{\}}" \
+    '{welcomed: true, hubIntroduced: true, loginOff: true, prompterText: $t} + $extra' \
+    >"$home/config/brixol/brixol.json"
+  echo "$home"
+}
+
+launch() { # launch HOME
+  HOME=$1 XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/data XDG_RUNTIME_DIR=$1/run \
+    "$build/src/brixol" 2>>"$work/log" &
+  pid=$!
+}
+
+finish() {
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# median and range of the numbers on stdin
+summary() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+  printf "median %6.0f ms   range %6.0f - %6.0f ms", m, v[1], v[NR] }'; }
+
+echo "start to tray ($runs runs each)"
+for name in none prose900k line100k prose1m; do
+  : >"$work/times"
+  for _ in $(seq "$runs"); do
+    home=$(home_with "$work/$name.txt")
+    t0=$(now_ms)
+    launch "$home"
+    t=30000
+    while [ $(($(now_ms) - t0)) -lt 30000 ]; do
+      if embedded; then t=$(($(now_ms) - t0)); break; fi
+      sleep 0.02
+    done
+    echo "$t" >>"$work/times"
+    finish
+  done
+  printf '  %-10s %s\n' "$name" "$(summary <"$work/times")"
+done
+
+echo "typing into a million-character script (longest main-thread stall, $runs runs)"
+: >"$work/stalls"
+for _ in $(seq "$runs"); do
+  home=$(home_with "$work/prose1m.txt" '{"debugShow": "prompter"}')
+  launch "$home"
+  for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
+  if [ -z "$(panel)" ]; then echo 30000 >>"$work/stalls"; finish; continue; fi
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$(panel)")"
+  # The pencil, then a click into the text to put the caret there.
+  xdotool mousemove $((X + 88)) $((Y + 50)) click 1
+  sleep 1.5
+  xdotool mousemove $((X + 360)) $((Y + 160)) click 1
+  sleep 1
+  "$stall" "$pid" 7 >"$work/stall" &
+  sampler=$!
+  sleep 0.5
+  "$burst" 5 6 >/dev/null
+  wait "$sampler"
+  awk '{ print $2 }' "$work/stall" >>"$work/stalls"
+  finish
+done
+printf '  %-10s %s\n' "per key" "$(summary <"$work/stalls")"
