@@ -60,9 +60,14 @@ QImage region()
 
 double baselineMegabytes = 0; // before any engine was made
 
+// OCR_BENCH_MODELS and OCR_BENCH_WORKERS measure other model sets and pool sizes than the
+// program's own.
 TesseractRecognizer& engine()
 {
-    static TesseractRecognizer recognizer;
+    static TesseractRecognizer recognizer(
+        qEnvironmentVariable("OCR_BENCH_MODELS", TesseractRecognizer::defaultLanguages),
+        qEnvironmentVariableIntValue("OCR_BENCH_WORKERS") > 0 ? qEnvironmentVariableIntValue("OCR_BENCH_WORKERS")
+                                                              : TesseractRecognizer::defaultWorkers());
     return recognizer;
 }
 
@@ -95,6 +100,57 @@ void BM_Region800x200(benchmark::State& state)
     state.counters["rss_before_engine_MB"] = baselineMegabytes;
 }
 BENCHMARK(BM_Region800x200)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A whole 1920x1080 slide: a title and eleven lines of Arabic, English and mixed text.
+QImage slide()
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(QColor(0x2a5db0));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::white);
+    const QStringList body{QString::fromUtf8("مرحبا بكم في العرض اليوم"),
+                           QString::fromUtf8("سنتحدث عن خمس دقائق فقط"),
+                           "Quarterly results beat expectations",
+                           QString::fromUtf8("افتح ملف Hello World الآن"),
+                           QString::fromUtf8("نتائج الربع الثالث أفضل من المتوقع"),
+                           "Open the file and press Save",
+                           QString::fromUtf8("يبدأ الاجتماع في الساعة العاشرة"),
+                           QString::fromUtf8("نسخ النص من Google Chrome بسرعة"),
+                           "Next step: review the design",
+                           QString::fromUtf8("الخطوة التالية هي مراجعة التصميم"),
+                           QString::fromUtf8("شكرا لكم على حسن الاستماع")};
+    QFont title = fixtures::fontFor(64);
+    p.setFont(title);
+    QTextOption option;
+    option.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    option.setTextDirection(Qt::RightToLeft);
+    p.drawText(QRectF(120, 40, 1680, 110), QString::fromUtf8("خطة العمل للربع القادم"), option);
+    p.setFont(fixtures::fontFor(40));
+    for (int i = 0; i < body.size(); ++i) {
+        const bool rtl = fixtures::isArabicText(body[i]);
+        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        p.drawText(QRectF(120, 170 + i * 80, 1680, 80), body[i], option);
+    }
+    return image;
+}
+
+void BM_Slide1920x1080(benchmark::State& state)
+{
+    const QImage image = slide();
+    recognizeNow(engine(), image);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        lines = recognizeNow(engine(), image).lines.size();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["rss_MB"] = residentMegabytes();
+}
+BENCHMARK(BM_Slide1920x1080)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The same region read as light text on a dark slide.
 void BM_Region800x200LightOnDark(benchmark::State& state)

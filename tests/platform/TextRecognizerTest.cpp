@@ -376,21 +376,141 @@ TEST(RecognizerSteps, AWordBoxOverTheWholeLineKeepsTheStretchTheOthersLeave)
     EXPECT_EQ(words[2].px, QRect(0, 0, 180, 20));
 }
 
-TEST(RecognizerSteps, PreparationInvertsLightOnDarkAndScalesToTheTargetHeight)
+TEST(RecognizerSteps, LightTextOnDarkIsInvertedAndEachLineScaledToTheTargetHeight)
 {
-    const QImage small = fixtures::renderLines({"Scale me"}, 10, Qt::white, Qt::black);
-    const auto up = TesseractRecognizer::prepare(small);
-    EXPECT_TRUE(up.inverted);
-    EXPECT_GT(up.scale, 1.5);
-    EXPECT_EQ(up.image.format(), QImage::Format_Grayscale8);
-    EXPECT_GT(qGray(up.image.pixel(0, 0)), 200) << "the background is light";
-    const QImage large = fixtures::renderLines({"Scale me"}, 80, Qt::black, Qt::white);
-    const auto down = TesseractRecognizer::prepare(large);
-    EXPECT_FALSE(down.inverted);
-    EXPECT_LT(down.scale, 1);
-    const QImage mid = fixtures::renderLines({"Scale me"}, 18, Qt::black, Qt::white);
-    const double h = TesseractRecognizer::typicalLineHeight(TesseractRecognizer::prepare(mid).image);
-    EXPECT_NEAR(h, TesseractRecognizer::targetLineHeight, 4);
+    bool inverted = false;
+    const QImage light =
+        TesseractRecognizer::darkOnLight(fixtures::renderLines({"Scale me"}, 10, Qt::white, Qt::black), &inverted);
+    EXPECT_TRUE(inverted);
+    EXPECT_EQ(light.format(), QImage::Format_Grayscale8);
+    EXPECT_GT(qGray(light.pixel(0, 0)), 200) << "the background is light";
+    TesseractRecognizer::darkOnLight(fixtures::renderLines({"Scale me"}, 10, Qt::black, Qt::white), &inverted);
+    EXPECT_FALSE(inverted);
+    // White text on a mid blue slide reads as dark on light too.
+    TesseractRecognizer::darkOnLight(fixtures::renderLines({"Scale me"}, 24, Qt::white, QColor(0x2a5db0)), &inverted);
+    EXPECT_TRUE(inverted);
+
+    for (int px : {7, 18, 80}) {
+        const QImage grey =
+            TesseractRecognizer::darkOnLight(fixtures::renderLines({"Scale me"}, px, Qt::black, Qt::white));
+        const auto lines = TesseractRecognizer::findLines(grey);
+        ASSERT_EQ(lines.size(), 1u) << px;
+        const auto prepared = TesseractRecognizer::prepareLine(lines[0].image);
+        if (lines[0].image.height() < TesseractRecognizer::smallLineHeight)
+            EXPECT_EQ(prepared.scale, TesseractRecognizer::maxScale) << "the smallest print as large as it goes";
+        else
+            EXPECT_NEAR(lines[0].image.height() * prepared.scale, TesseractRecognizer::targetLineHeight, 1) << px;
+        EXPECT_EQ(prepared.image.format(), QImage::Format_Grayscale8);
+        EXPECT_GT(qGray(prepared.image.pixel(0, 0)), 200) << "a border of paper";
+    }
+}
+
+// Where lines are found: `lines` drawn at `spacing` times the face's own line height, the
+// expected boxes known from the drawing.
+struct LineCase {
+    const char* name;
+    QStringList lines;
+    const char* family;
+    int px;
+    double spacing;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LineFinding : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineFinding, EveryLineIsFoundWholeAndAlone)
+{
+    const LineCase& c = GetParam();
+    QFont font(c.family);
+    font.setPixelSize(c.px);
+    const QFontMetricsF fm(font);
+    const double step = fm.lineSpacing() * c.spacing;
+    QImage image(int(fm.horizontalAdvance(c.lines.join("")) + 40), int(step * c.lines.size() + 40),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    std::vector<QRect> inks;
+    for (int i = 0; i < c.lines.size(); ++i) {
+        const QRectF box(20, 20 + i * step, image.width() - 40, step);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(fixtures::isArabicText(c.lines[i]) ? Qt::RightToLeft : Qt::LeftToRight);
+        p.drawText(box, c.lines[i], option);
+        // Each line's ink, drawn alone, is the box it must be found in.
+        QImage alone(image.size(), QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        QPainter a(&alone);
+        a.setFont(font);
+        a.setPen(Qt::black);
+        a.drawText(box, c.lines[i], option);
+        a.end();
+        QRect ink;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (qGray(alone.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        inks.push_back(ink);
+    }
+    p.end();
+    const auto found = TesseractRecognizer::findLines(TesseractRecognizer::darkOnLight(image));
+    ASSERT_EQ(found.size(), std::size_t(c.lines.size())) << c.name;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        // Dots, marks, ascenders and descenders are inside, within the antialiasing.
+        EXPECT_TRUE(found[i].px.adjusted(-1, -1, 1, 1).contains(inks[i])) << c.name << " line " << i;
+        EXPECT_TRUE(inks[i].adjusted(-2, -2, 2, 2).contains(found[i].px)) << c.name << " line " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineFinding,
+    ::testing::Values(
+        // Dots below the first line and above the second lie in the rows between them.
+        LineCase{"arabicDejaVuTight",
+                 {QString::fromUtf8("بيت يبني بنيان"), QString::fromUtf8("ثقافة تثق بتفتيش")},
+                 "DejaVu Sans",
+                 26,
+                 1.0},
+        LineCase{"arabicNotoSans",
+                 {QString::fromUtf8("مرحبا بكم اليوم"), QString::fromUtf8("سنتحدث عن خمس دقائق"),
+                  QString::fromUtf8("في جنين بيت جميل")},
+                 "Noto Sans Arabic",
+                 26,
+                 1.0},
+        LineCase{"arabicNaskhMarks",
+                 {QString::fromUtf8("كَتَبَ الطِّفْلُ"), QString::fromUtf8("قُرْبَ البَيْتِ")},
+                 "Noto Naskh Arabic",
+                 30,
+                 1.0},
+        LineCase{"englishDescenders", {"gypsy jig quay", "Tall Hold Kept", "jumping yogi"}, "DejaVu Sans", 16, 1.0},
+        LineCase{"englishSmall", {"line with more words here.", "Second line"}, "DejaVu Sans", 10, 1.0},
+        LineCase{"mixedSizesNotSplit", {QString::fromUtf8("بيت ثابت Insight")}, "DejaVu Sans", 48, 1.0}),
+    [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
+
+TEST(RecognizerSteps, AFrameAroundTextIsNoLineAndItsInkIsCleared)
+{
+    QImage image(420, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawRoundedRect(QRectF(10, 10, 400, 140), 8, 8);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.drawText(QPointF(40, 60), "First line inside");
+    p.drawText(QPointF(40, 110), "Second line too");
+    p.end();
+    const auto found = TesseractRecognizer::findLines(TesseractRecognizer::darkOnLight(image));
+    ASSERT_EQ(found.size(), 2u);
+    for (const auto& line : found) {
+        EXPECT_LT(line.px.height(), 40);
+        EXPECT_GT(line.px.left(), 30);
+    }
 }
 
 } // namespace

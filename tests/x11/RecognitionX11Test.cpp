@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickWindow>
@@ -291,3 +292,155 @@ TEST_F(RecognitionX11, AMarkerStrokeAlongALineIsReplacedByMarksOverItsWords)
     EXPECT_LT(m.height, window->lineHeight() * 1.5);
     EXPECT_EQ(marks[0]->anchorPoint(), (Point{1, 0.5})) << "drawn right to left: grows from the right";
 }
+
+namespace {
+
+// Screen text as Qt's own label draws it, grabbed from the screen through the compositor the way a
+// dragged region is, and read: every line whole, top to bottom.
+struct ScreenCase {
+    const char* name;
+    QStringList lines;
+    const char* family;
+    int px;
+    QColor ink, paper;
+    int margin; // around the label's text: a tight drag, or a loose one
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct ScreenText : RecognitionX11, ::testing::WithParamInterface<ScreenCase> {};
+
+} // namespace
+
+TEST_P(ScreenText, EveryLineIsReadWholeAndInOrder)
+{
+    const ScreenCase& c = GetParam();
+    QLabel label;
+    label.setWindowFlag(Qt::FramelessWindowHint);
+    QFont font(c.family);
+    font.setPixelSize(c.px);
+    label.setFont(font);
+    label.setTextFormat(Qt::PlainText);
+    label.setText(c.lines.join('\n'));
+    label.setContentsMargins(c.margin, c.margin, c.margin, c.margin);
+    label.setAutoFillBackground(true);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, c.ink);
+    palette.setColor(QPalette::Window, c.paper);
+    label.setPalette(palette);
+    label.setLayoutDirection(fixtures::isArabicText(c.lines.join("")) ? Qt::RightToLeft : Qt::LeftToRight);
+    label.adjustSize();
+    label.move(240, 160);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, 10000));
+    const ScreenInfo screen = delegate->overlays[0].screen;
+    const QRect g = label.geometry();
+    const Rect rect{double(g.x()), screen.frame.height() - g.y() - g.height(), double(g.width()), double(g.height())};
+    // The compositor shows the label a moment after it is exposed: grab until its text is there.
+    QImage grabbed;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::optional<QImage> shot;
+            TextRecognition::capture(*platform.capture, rect, screen, &label,
+                                     [&](QImage image, std::optional<CaptureError>) { shot = image; });
+            if (!waitFor([&] { return shot.has_value(); }) || shot->isNull())
+                return false;
+            const QRgb paper = c.paper.rgb();
+            bool ink = false;
+            for (int y = 0; y < shot->height() && !ink; ++y)
+                for (int x = 0; x < shot->width() && !ink; ++x)
+                    ink = std::abs(qGray(shot->pixel(x, y)) - qGray(paper)) > 60;
+            grabbed = *shot;
+            return ink && qGray(shot->pixel(1, 1)) == qGray(paper);
+        },
+        10000));
+    std::optional<Recognition> result;
+    QObject owner;
+    engine.recognize(grabbed, &owner, [&](Recognition r) { result = std::move(r); });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 60000));
+    QStringList expected;
+    for (const QString& l : c.lines)
+        expected << l.simplified();
+    EXPECT_EQ(TextRecognition::lines(result->lines).join('\n'), expected.join('\n')) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenText,
+    ::testing::Values(ScreenCase{"arabicDejaVu24",
+                                 {QString::fromUtf8("مرحبا بكم اليوم"), QString::fromUtf8("سنتحدث عن خمس دقائق")},
+                                 "DejaVu Sans",
+                                 24,
+                                 Qt::black,
+                                 Qt::white,
+                                 2},
+                      ScreenCase{
+                          "arabicDejaVu30Light",
+                          {QString::fromUtf8("سنتحدث عن العمل اليوم"), QString::fromUtf8("شكرا لكم على حسن الاستماع")},
+                          "DejaVu Sans",
+                          30,
+                          QColor(0xeeeeee),
+                          QColor(0x1e1f24),
+                          20},
+                      ScreenCase{"arabicNotoSans26",
+                                 {QString::fromUtf8("مرحبا بكم في العرض"), QString::fromUtf8("النص العربي واضح جدا"),
+                                  QString::fromUtf8("شاشة العرض تعمل الآن")},
+                                 "Noto Sans Arabic",
+                                 26,
+                                 Qt::black,
+                                 Qt::white,
+                                 2},
+                      ScreenCase{"arabicNaskh20Slide",
+                                 {QString::fromUtf8("يبدأ الاجتماع في الساعة العاشرة"),
+                                  QString::fromUtf8("قائمة المهام لهذا الأسبوع")},
+                                 "Noto Naskh Arabic",
+                                 20,
+                                 Qt::white,
+                                 QColor(0x2a5db0),
+                                 20},
+                      ScreenCase{"arabicKufi16",
+                                 {QString::fromUtf8("تغيير اللغة من الإعدادات")},
+                                 "Noto Kufi Arabic",
+                                 16,
+                                 Qt::black,
+                                 Qt::white,
+                                 2},
+                      ScreenCase{"englishTight",
+                                 {"A short line with more words here.", "Second line"},
+                                 "DejaVu Sans",
+                                 14,
+                                 Qt::black,
+                                 Qt::white,
+                                 2},
+                      ScreenCase{"englishSerif12",
+                                 {"Quarterly results beat expectations", "Open the file and press Save",
+                                  "Thank you for listening", "Loading data from the server"},
+                                 "Liberation Serif",
+                                 12,
+                                 QColor(0x3a2a10),
+                                 QColor(0xf6d8a8),
+                                 20},
+                      ScreenCase{"englishNoto9",
+                                 {"Meeting starts at ten o'clock", "Next step: review the design"},
+                                 "Noto Sans",
+                                 9,
+                                 Qt::black,
+                                 Qt::white,
+                                 20},
+                      ScreenCase{"mixed22",
+                                 {QString::fromUtf8("افتح ملف Hello World الآن"), "Copy the text of a slide"},
+                                 "Noto Sans Arabic",
+                                 22,
+                                 Qt::black,
+                                 Qt::white,
+                                 2},
+                      ScreenCase{"mixed40Light",
+                                 {QString::fromUtf8("نسخ النص من Google Chrome بسرعة")},
+                                 "DejaVu Sans",
+                                 40,
+                                 QColor(0xeeeeee),
+                                 QColor(0x1e1f24),
+                                 20}),
+    [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });

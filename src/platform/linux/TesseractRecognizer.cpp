@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace brixol {
 
@@ -91,7 +93,7 @@ double meanConfidence(const std::vector<RecognizedLine>& lines)
 
 // ---- Where the data lies ----
 
-QString TesseractRecognizer::tessdataDir()
+QString TesseractRecognizer::tessdataDir(const QString& languages)
 {
     QStringList candidates;
     if (const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX"); !prefix.isEmpty())
@@ -100,58 +102,34 @@ QString TesseractRecognizer::tessdataDir()
                << "/usr/share/tesseract-ocr/4.00/tessdata"
                << "/usr/share/tessdata"
                << "/usr/local/share/tessdata";
+    const QStringList models = languages.split('+', Qt::SkipEmptyParts);
     for (const QString& dir : candidates) {
         const QDir d(dir);
-        if (QFileInfo(d.filePath("ara.traineddata")).isFile() && QFileInfo(d.filePath("eng.traineddata")).isFile())
+        if (!models.isEmpty() && std::all_of(models.begin(), models.end(), [&d](const QString& m) {
+                return QFileInfo(d.filePath(m + ".traineddata")).isFile();
+            }))
             return d.absolutePath();
     }
     return {};
 }
 
-// ---- The steps around the engine ----
-
-double TesseractRecognizer::typicalLineHeight(const QImage& grey)
+int TesseractRecognizer::defaultWorkers()
 {
-    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
-        return 0;
-    std::array<qint64, 256> histogram{};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            ++histogram[row[x]];
-    }
-    const int level = otsu(histogram, qint64(grey.width()) * grey.height());
-    // A row holds text when enough of it is darker than the split; a few stray pixels do not count.
-    const int minInk = std::max(1, grey.width() / 400);
-    std::vector<int> runs;
-    int run = 0;
-    for (int y = 0; y <= grey.height(); ++y) {
-        int ink = 0;
-        if (y < grey.height()) {
-            const uchar* row = grey.constScanLine(y);
-            for (int x = 0; x < grey.width(); ++x)
-                ink += row[x] <= level ? 1 : 0;
-        }
-        if (ink >= minInk && ink < grey.width()) {
-            ++run;
-        } else {
-            if (run >= 3)
-                runs.push_back(run);
-            run = 0;
-        }
-    }
-    if (runs.empty())
-        return 0;
-    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
-    return runs[runs.size() / 2];
+    // One reader: each further one holds its own copy of the models (some 35 MB), and on the
+    // measured slide of twelve lines a second one saved only about a quarter of the time, which
+    // one reader keeps well inside its goal.
+    return 1;
 }
 
-TesseractRecognizer::Prepared TesseractRecognizer::prepare(const QImage& image, double boost)
+// ---- The steps around the engine ----
+
+QImage TesseractRecognizer::darkOnLight(const QImage& image, bool* inverted)
 {
-    Prepared out;
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (inverted)
+        *inverted = false;
     if (grey.isNull())
-        return out;
+        return grey;
     std::array<qint64, 256> histogram{};
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* row = grey.constScanLine(y);
@@ -163,25 +141,308 @@ TesseractRecognizer::Prepared TesseractRecognizer::prepare(const QImage& image, 
     qint64 dark = 0;
     for (int i = 0; i <= level; ++i)
         dark += histogram[i];
-    // The background is what most of the picture is; text is the rest. The engine reads dark
-    // text on light.
     if (dark * 2 > total) {
         grey.invertPixels();
-        out.inverted = true;
+        if (inverted)
+            *inverted = true;
     }
-    const double height = typicalLineHeight(grey);
-    // Large text is scaled down as well as small text up: the engine loses whole Arabic lines at
-    // some large sizes.
-    double scale = height > 0 ? std::clamp(targetLineHeight / height, minScale, maxScale) : 1.0;
-    scale *= boost;
-    const double room = std::sqrt(double(maxPixels) / double(std::max<qint64>(1, total)));
-    scale = std::min(scale, std::max(1.0, room));
-    if (std::abs(scale - 1) > 0.001) {
-        grey = grey.scaled(int(std::lround(grey.width() * scale)), int(std::lround(grey.height() * scale)),
-                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return grey;
+}
+
+namespace {
+
+struct Shape {
+    int left = 0, top = 0, right = 0, bottom = 0; // inclusive
+    qint64 area = 0;
+    int height() const { return bottom - top + 1; }
+    int width() const { return right - left + 1; }
+    double middle() const { return (top + bottom) / 2.0; }
+};
+
+int findRoot(std::vector<int>& parent, int i)
+{
+    while (parent[std::size_t(i)] != i) {
+        parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+        i = parent[std::size_t(i)];
     }
-    out.image = grey;
+    return i;
+}
+
+// The 8-connected shapes of the ink: a label per pixel (0 for paper, else 1 + the shape's index)
+// and the shapes.
+std::vector<Shape> labelInk(const QImage& grey, int level, std::vector<int>& labels)
+{
+    const int W = grey.width(), H = grey.height();
+    labels.assign(std::size_t(W) * std::size_t(H), 0);
+    std::vector<int> parent{0};
+    for (int y = 0; y < H; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        int* here = labels.data() + std::size_t(y) * std::size_t(W);
+        const int* above = y > 0 ? here - W : nullptr;
+        for (int x = 0; x < W; ++x) {
+            if (row[x] > level)
+                continue;
+            int label = 0;
+            const auto join = [&](int other) {
+                if (other == 0)
+                    return;
+                if (label == 0) {
+                    label = other;
+                    return;
+                }
+                const int a = findRoot(parent, label), b = findRoot(parent, other);
+                if (a != b)
+                    parent[std::size_t(std::max(a, b))] = std::min(a, b);
+            };
+            if (x > 0)
+                join(here[x - 1]);
+            if (above) {
+                if (x > 0)
+                    join(above[x - 1]);
+                join(above[x]);
+                if (x + 1 < W)
+                    join(above[x + 1]);
+            }
+            if (label == 0) {
+                label = int(parent.size());
+                parent.push_back(label);
+            }
+            here[x] = label;
+        }
+    }
+    // Roots numbered 1.. in order; every pixel takes its root's number.
+    std::vector<int> number(parent.size(), 0);
+    std::vector<Shape> shapes;
+    for (std::size_t i = 1; i < parent.size(); ++i) {
+        const int root = findRoot(parent, int(i));
+        if (number[std::size_t(root)] == 0) {
+            number[std::size_t(root)] = int(shapes.size()) + 1;
+            shapes.push_back({W, H, -1, -1, 0});
+        }
+        number[i] = number[std::size_t(root)];
+    }
+    for (int y = 0; y < H; ++y) {
+        int* here = labels.data() + std::size_t(y) * std::size_t(W);
+        for (int x = 0; x < W; ++x) {
+            if (here[x] == 0)
+                continue;
+            here[x] = number[std::size_t(here[x])];
+            Shape& s = shapes[std::size_t(here[x] - 1)];
+            s.left = std::min(s.left, x);
+            s.right = std::max(s.right, x);
+            s.top = std::min(s.top, y);
+            s.bottom = std::max(s.bottom, y);
+            ++s.area;
+        }
+    }
+    return shapes;
+}
+
+} // namespace
+
+std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const QImage& grey)
+{
+    std::vector<TextLine> out;
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return out;
+    std::array<qint64, 256> histogram{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[row[x]];
+    }
+    const int level = otsu(histogram, qint64(grey.width()) * grey.height());
+    // Paper alone, or too little contrast to hold text.
+    int darkest = 0, lightest = 255;
+    while (darkest < 255 && histogram[std::size_t(darkest)] == 0)
+        ++darkest;
+    while (lightest > 0 && histogram[std::size_t(lightest)] == 0)
+        --lightest;
+    if (lightest - darkest < 40)
+        return out;
+    std::vector<int> labels;
+    const std::vector<Shape> shapes = labelInk(grey, level, labels);
+    if (shapes.empty())
+        return out;
+
+    // Frames, boxes and the edges of other windows are shapes whose own ink runs along all four
+    // sides of their box; letters touch their box at a few points only. They are no text.
+    std::vector<bool> frame(shapes.size(), false);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& f = shapes[i];
+        if (f.width() < 8 || f.height() < 8)
+            continue;
+        const int label = int(i) + 1;
+        const auto at = [&](int x, int y) {
+            return labels[std::size_t(y) * std::size_t(grey.width()) + std::size_t(x)] == label;
+        };
+        int top = 0, bottom = 0, left = 0, right = 0;
+        for (int x = f.left; x <= f.right; ++x) {
+            top += at(x, f.top) ? 1 : 0;
+            bottom += at(x, f.bottom) ? 1 : 0;
+        }
+        for (int y = f.top; y <= f.bottom; ++y) {
+            left += at(f.left, y) ? 1 : 0;
+            right += at(f.right, y) ? 1 : 0;
+        }
+        const auto mostly = [](int ink, int length) { return ink * 5 >= length * 3; };
+        frame[i] = mostly(top, f.width()) && mostly(bottom, f.width()) && mostly(left, f.height()) &&
+                   mostly(right, f.height());
+    }
+
+    // The letters' size: the median height of the ink, weighed by its amount, so that dots and
+    // marks count for little.
+    std::vector<std::pair<int, qint64>> heights;
+    qint64 mass = 0;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        if (!frame[i] && shapes[i].height() >= 3) {
+            heights.push_back({shapes[i].height(), shapes[i].area});
+            mass += shapes[i].area;
+        }
+    if (heights.empty())
+        return out;
+    std::sort(heights.begin(), heights.end());
+    double letter = heights.back().first;
+    for (qint64 seen = 0; const auto& [h, area] : heights) {
+        seen += area;
+        if (seen * 2 >= mass) {
+            letter = h;
+            break;
+        }
+    }
+    const double small = std::max(3.0, 0.4 * letter);
+
+    // The middle half of every letter-sized shape marks its line's rows.
+    std::vector<int> core(std::size_t(grey.height()), 0);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        if (frame[i] || s.height() < small)
+            continue;
+        const int from = s.top + s.height() / 4, to = s.bottom - s.height() / 4;
+        for (int y = from; y <= to; ++y)
+            ++core[std::size_t(y)];
+    }
+    struct Band {
+        int top, bottom;
+        Shape box{};
+        double tallest = 0;
+        std::vector<int> shapes;
+    };
+    std::vector<Band> bands;
+    for (int y = 0; y < grey.height(); ++y) {
+        if (core[std::size_t(y)] == 0)
+            continue;
+        if (!bands.empty() && bands.back().bottom == y - 1)
+            bands.back().bottom = y;
+        else
+            bands.push_back({y, y, {}, 0, {}});
+    }
+    if (bands.empty())
+        return out;
+
+    // Every shape joins the band nearest its middle.
+    const auto nearest = [&bands](double middle) {
+        std::size_t best = 0;
+        double bestDistance = 1e18;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const double d = middle < bands[b].top      ? bands[b].top - middle
+                             : middle > bands[b].bottom ? middle - bands[b].bottom
+                                                        : 0;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = b;
+            }
+        }
+        return best;
+    };
+    std::vector<int> owner(shapes.size() + 1, -1);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (frame[i])
+            continue;
+        Band& band = bands[nearest(shapes[i].middle())];
+        const Shape& s = shapes[i];
+        if (band.shapes.empty()) {
+            band.box = s;
+        } else {
+            band.box.left = std::min(band.box.left, s.left);
+            band.box.right = std::max(band.box.right, s.right);
+            band.box.top = std::min(band.box.top, s.top);
+            band.box.bottom = std::max(band.box.bottom, s.bottom);
+        }
+        band.box.area += s.area;
+        band.tallest = std::max(band.tallest, double(s.height()));
+        band.shapes.push_back(int(i));
+    }
+    // A band of nothing but small shapes (the dots over a line of larger text) joins its
+    // neighbour.
+    for (std::size_t b = 0; b < bands.size();) {
+        Band& band = bands[b];
+        const auto heightOf = [&](std::size_t n) { return n < bands.size() ? bands[n].tallest : 0.0; };
+        const double up = b > 0 ? heightOf(b - 1) : 0, down = heightOf(b + 1);
+        const double neighbour = std::max(up, down);
+        if (bands.size() > 1 && band.tallest < 0.5 * neighbour) {
+            const std::size_t into = up >= down ? b - 1 : b + 1;
+            Band& other = bands[into];
+            other.box.left = std::min(other.box.left, band.box.left);
+            other.box.right = std::max(other.box.right, band.box.right);
+            other.box.top = std::min(other.box.top, band.box.top);
+            other.box.bottom = std::max(other.box.bottom, band.box.bottom);
+            other.shapes.insert(other.shapes.end(), band.shapes.begin(), band.shapes.end());
+            other.top = std::min(other.top, band.top);
+            other.bottom = std::max(other.bottom, band.bottom);
+            bands.erase(bands.begin() + std::ptrdiff_t(b));
+            b = 0; // neighbours changed
+            continue;
+        }
+        ++b;
+    }
+
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        for (int i : bands[b].shapes)
+            owner[std::size_t(i) + 1] = int(b);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const Band& band = bands[b];
+        if (band.shapes.empty())
+            continue;
+        const QRect box(QPoint(band.box.left, band.box.top), QPoint(band.box.right, band.box.bottom));
+        QImage image = grey.copy(box);
+        // The other lines' ink that reaches into this box, and frames, are cleared.
+        for (int y = 0; y < box.height(); ++y) {
+            uchar* row = image.scanLine(y);
+            const int* label = labels.data() + std::size_t(box.top() + y) * std::size_t(grey.width()) + box.left();
+            for (int x = 0; x < box.width(); ++x)
+                if (label[x] != 0 && owner[std::size_t(label[x])] != int(b))
+                    row[x] = 255;
+        }
+        out.push_back({box, std::move(image)});
+    }
+    return out;
+}
+
+TesseractRecognizer::Prepared TesseractRecognizer::prepareLine(const QImage& line, double boost)
+{
+    Prepared out;
+    if (line.isNull())
+        return out;
+    // The smallest print is scaled as far as it goes: at the target height its strokes are still
+    // too few pixels apart (rn for m).
+    const double wanted = line.height() < smallLineHeight ? maxScale : targetLineHeight / std::max(1, line.height());
+    double scale = std::clamp(wanted, minScale, maxScale) * boost;
+    QImage scaled = line;
+    if (std::abs(scale - 1) > 0.001)
+        scaled = line.scaled(std::max(1, int(std::lround(line.width() * scale))),
+                             std::max(1, int(std::lround(line.height() * scale))), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    else
+        scale = 1;
+    // The engine reads a line best with some paper around it.
+    const int border = int(std::lround(targetLineHeight * boost / 2));
+    out.image = QImage(scaled.width() + 2 * border, scaled.height() + 2 * border, QImage::Format_Grayscale8);
+    out.image.fill(255);
+    for (int y = 0; y < scaled.height(); ++y)
+        std::memcpy(out.image.scanLine(y + border) + border, scaled.constScanLine(y), std::size_t(scaled.width()));
     out.scale = scale;
+    out.offset = {border, border};
     return out;
 }
 
@@ -337,7 +598,10 @@ std::vector<RecognizedLine> TesseractRecognizer::assemble(const std::vector<RawL
 
 // ---- The worker ----
 
-TesseractRecognizer::TesseractRecognizer() : relay_(std::make_unique<QObject>()) {}
+TesseractRecognizer::TesseractRecognizer(QString languages, int workers)
+    : languages_(std::move(languages)), workers_(std::max(1, workers)), relay_(std::make_unique<QObject>()),
+      engines_(std::size_t(workers_)), enginesTried_(std::size_t(workers_), 0)
+{}
 
 TesseractRecognizer::~TesseractRecognizer()
 {
@@ -372,12 +636,21 @@ void TesseractRecognizer::enqueue(Job job)
     wake_.notify_one();
 }
 
-void TesseractRecognizer::run()
+namespace {
+
+// The engine asks for several OpenMP threads per line, and idle OpenMP threads spin: on a busy
+// machine a read then takes minutes instead of a fraction of a second. One thread per reader.
+void oneOpenMpThread()
 {
-    // The engine asks for several OpenMP threads per line, and idle OpenMP threads spin: on a busy
-    // machine a read then takes minutes instead of a fraction of a second. One thread, here.
     omp_set_dynamic(1);
     omp_set_num_threads(1);
+}
+
+} // namespace
+
+void TesseractRecognizer::run()
+{
+    oneOpenMpThread();
     for (;;) {
         Job job;
         {
@@ -399,7 +672,7 @@ void TesseractRecognizer::run()
             },
             Qt::QueuedConnection);
     }
-    engine_.reset();
+    engines_.clear();
 }
 
 Recognition TesseractRecognizer::work(Job& job)
@@ -418,91 +691,132 @@ Recognition TesseractRecognizer::work(Job& job)
     return read(job.image);
 }
 
-bool TesseractRecognizer::ensureEngine()
+tesseract::TessBaseAPI* TesseractRecognizer::engine(std::size_t index)
 {
-    if (engine_ || engineTried_)
-        return bool(engine_);
-    engineTried_ = true;
-    const QString dir = tessdataDir();
+    if (engines_[index] || enginesTried_[index])
+        return engines_[index].get();
+    enginesTried_[index] = 1;
+    const QString dir = tessdataDir(languages_);
     if (dir.isEmpty()) {
-        qCWarning(lcOcr) << "no Arabic and English recognition data found (set TESSDATA_PREFIX)";
-        return false;
+        qCWarning(lcOcr) << "no recognition data for" << languages_ << "found (set TESSDATA_PREFIX)";
+        return nullptr;
     }
     QElapsedTimer timer;
     timer.start();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     std::vector<std::string> names{"debug_file"};
     std::vector<std::string> values{"/dev/null"};
-    if (engine->Init(dir.toUtf8().constData(), "ara+eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
-                     false) != 0) {
-        qCWarning(lcOcr) << "the recognition engine could not start with the data in" << dir;
-        return false;
+    if (engine->Init(dir.toUtf8().constData(), languages_.toUtf8().constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
+                     &names, &values, false) != 0) {
+        qCWarning(lcOcr) << "the recognition engine could not start with" << languages_ << "in" << dir;
+        return nullptr;
     }
-    engine_ = std::move(engine);
-    qCInfo(lcOcr) << "recognition engine loaded in" << timer.elapsed() << "ms from" << dir;
-    return true;
+    engine->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engines_[index] = std::move(engine);
+    qCInfo(lcOcr) << "recognition engine" << index << "loaded in" << timer.elapsed() << "ms from" << dir;
+    return engines_[index].get();
 }
 
-std::vector<TesseractRecognizer::RawLine> TesseractRecognizer::pass(const Prepared& prepared, int thresholding)
+TesseractRecognizer::RawLine TesseractRecognizer::pass(tesseract::TessBaseAPI& api, const Prepared& prepared,
+                                                       int thresholding)
 {
-    std::vector<RawLine> lines;
-    tesseract::TessBaseAPI& api = *engine_;
-    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    RawLine line;
     api.SetVariable("thresholding_method", QByteArray::number(thresholding).constData());
     const QImage& img = prepared.image;
     api.SetImage(img.constBits(), img.width(), img.height(), 1, int(img.bytesPerLine()));
     api.SetSourceResolution(300);
     if (api.Recognize(nullptr) != 0) {
         api.Clear();
-        return lines;
+        return line;
     }
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (it && !it->Empty(tesseract::RIL_WORD)) {
         do {
-            RawLine line;
+            if (it->Empty(tesseract::RIL_WORD))
+                continue;
             int l = 0, t = 0, r = 0, b = 0;
-            if (it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b))
-                line.px = QRect(l, t, r - l, b - t);
-            do {
-                if (it->Empty(tesseract::RIL_WORD))
-                    continue;
-                const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-                RawWord word;
-                word.text = QString::fromUtf8(text.get());
-                word.confidence = it->Confidence(tesseract::RIL_WORD);
-                if (it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b))
-                    word.px = QRect(l, t, r - l, b - t);
-                line.words.push_back(std::move(word));
-            } while (!it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD) &&
-                     it->Next(tesseract::RIL_WORD));
-            repairWordBoxes(line.words);
-            trimToInk(line.words, img);
-            lines.push_back(std::move(line));
-        } while (it->Next(tesseract::RIL_TEXTLINE));
+            const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            RawWord word;
+            word.text = QString::fromUtf8(text.get());
+            word.confidence = it->Confidence(tesseract::RIL_WORD);
+            if (it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b))
+                word.px = QRect(l, t, r - l, b - t);
+            line.words.push_back(std::move(word));
+        } while (it->Next(tesseract::RIL_WORD));
+        repairWordBoxes(line.words);
+        trimToInk(line.words, img);
     }
     it.reset();
     api.Clear();
-    return lines;
+    return line;
+}
+
+std::optional<RecognizedLine> TesseractRecognizer::readLine(tesseract::TessBaseAPI& api, const TextLine& line,
+                                                            QSize page)
+{
+    // A pass's words back in the page's pixels, the line's box its own.
+    const auto inPage = [&](RawLine raw, const Prepared& p) {
+        for (RawWord& w : raw.words) {
+            const QRectF r((w.px.left() - p.offset.x()) / p.scale, (w.px.top() - p.offset.y()) / p.scale,
+                           w.px.width() / p.scale, w.px.height() / p.scale);
+            // Vertically a word spans its line: the engine's word boxes of Arabic miss the dots.
+            w.px = QRect(int(std::floor(r.left())) + line.px.left(), line.px.top(),
+                         std::max(1, int(std::lround(r.width()))), line.px.height());
+        }
+        raw.px = line.px;
+        std::vector<RecognizedLine> read = assemble({raw}, page);
+        return read.empty() ? std::optional<RecognizedLine>{} : std::optional(std::move(read.front()));
+    };
+    const auto confidence = [](const std::optional<RecognizedLine>& l) { return l ? meanConfidence({*l}) : 0.0; };
+    const Prepared first = prepareLine(line.image);
+    std::optional<RecognizedLine> best = inPage(pass(api, first, 0), first);
+    // One doubtful word is enough: a misread Arabic word often comes back as confident Latin
+    // letters beside well-read neighbours.
+    double weakest = 100;
+    if (best)
+        for (const RecognizedWord& w : best->words)
+            weakest = std::min(weakest, w.confidence);
+    if (!best || confidence(best) < lowConfidence || weakest < lowWordConfidence) {
+        // Another threshold (Sauvola's, local) at another scale; the better of the two stays.
+        const Prepared second = prepareLine(line.image, 1.5);
+        std::optional<RecognizedLine> other = inPage(pass(api, second, 2), second);
+        if (other && confidence(other) > confidence(best))
+            best = std::move(other);
+    }
+    return best;
 }
 
 Recognition TesseractRecognizer::read(const QImage& image)
 {
-    if (!ensureEngine())
+    if (!engine(0))
         return {{}, QStringLiteral("the recognition engine is not available")};
-    const Prepared first = prepare(image);
-    std::vector<RecognizedLine> best = assemble(pass(first, 0), first.image.size());
-    double bestConfidence = meanConfidence(best);
-    if (best.empty() || bestConfidence < lowConfidence) {
-        // Another threshold (Sauvola's, local) at another scale; the better of the two stays.
-        const Prepared second = prepare(image, 1.5);
-        std::vector<RecognizedLine> other = assemble(pass(second, 2), second.image.size());
-        const double otherConfidence = meanConfidence(other);
-        if (!other.empty() && (best.empty() || otherConfidence > bestConfidence)) {
-            best = std::move(other);
-            bestConfidence = otherConfidence;
-        }
-    }
-    return {std::move(best), std::nullopt};
+    const QImage grey = darkOnLight(image);
+    const std::vector<TextLine> found = findLines(grey);
+    std::vector<std::optional<RecognizedLine>> read(found.size());
+    std::atomic<std::size_t> next{0};
+    const auto reader = [&](std::size_t index) {
+        tesseract::TessBaseAPI* api = engine(index);
+        if (!api)
+            return;
+        for (std::size_t i = next++; i < found.size(); i = next++)
+            read[i] = readLine(*api, found[i], grey.size());
+    };
+    // The first reader is this thread; the others join only when there are lines for them.
+    const std::size_t helpers = std::min(found.size(), std::size_t(workers_)) - (found.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    for (std::size_t h = 1; h <= helpers; ++h)
+        threads.emplace_back([&reader, h] {
+            oneOpenMpThread();
+            reader(h);
+        });
+    reader(0);
+    for (std::thread& t : threads)
+        t.join();
+    Recognition result;
+    for (std::optional<RecognizedLine>& line : read)
+        if (line)
+            result.lines.push_back(std::move(*line));
+    return result;
 }
 
 } // namespace brixol

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tesseract {
@@ -20,19 +21,26 @@ class TessBaseAPI;
 
 namespace brixol {
 
-// Text recognition on Tesseract 5 (LSTM, Arabic and English), one engine on one worker thread,
-// made at the first job and kept for the life of the recogniser.
+// Text recognition on Tesseract 5 (LSTM, Arabic and English). The text lines are found here, on
+// the picture's ink, and each is read by the engine as one line: left to the engine's own page
+// layout, lines of screen text come back in pieces, out of order or not at all. Engines are made at
+// the first job, one per worker of a small pool, and kept for the life of the recogniser.
 class TesseractRecognizer final : public TextRecognizer {
 public:
-    TesseractRecognizer();
+    // The models that read best over the measured sweep (bench/OcrSweep.cpp): Debian's Arabic
+    // language model with Tesseract's Arabic script model beside it, then English.
+    static constexpr const char* defaultLanguages = "Arabic+ara+eng";
+
+    explicit TesseractRecognizer(QString languages = defaultLanguages, int workers = defaultWorkers());
     ~TesseractRecognizer() override;
 
     void recognize(QImage image, QObject* owner, Done done) override;
     void recognizeFile(QString path, QObject* owner, Done done) override;
 
     // Where the language data lies: TESSDATA_PREFIX (the folder itself or its parent) when it
-    // holds both languages, else the distribution's folders; empty when none does.
-    static QString tessdataDir();
+    // holds every model of `languages` ("a+b"), else the distribution's folders; empty when none does.
+    static QString tessdataDir(const QString& languages = defaultLanguages);
+    static int defaultWorkers();
 
     // ---- The steps around the engine, pure so that they are tested without it ----
 
@@ -40,27 +48,41 @@ public:
     // for noise (pictures read as letters); real words of a clean line can score in the sixties.
     static constexpr double confidenceFloor = 50;
     static constexpr double lineConfidenceFloor = 70;
-    // A pass whose kept words average less than this is tried again another way.
+    // A line whose kept words average less than this, or that holds a word under the second
+    // figure, is read again another way.
     static constexpr double lowConfidence = 80;
-    // The height (in pixels, ascenders to descenders) text lines are scaled to.
+    static constexpr double lowWordConfidence = 75;
+    // The height (in pixels, ascenders to descenders) each line is scaled to for the engine.
     static constexpr double targetLineHeight = 30;
+    static constexpr int smallLineHeight = 12;
     static constexpr double minScale = 0.5;
     static constexpr double maxScale = 4;
-    static constexpr qint64 maxPixels = 24'000'000; // scaled pictures stay under this
     static constexpr qint64 maxFilePixels = 64'000'000;
 
-    // The picture as the engine gets it: grey, dark text on light (light text on dark is
-    // inverted), scaled up by `scale`.
+    // The picture in grey with dark text on light (light text on dark is inverted: the background
+    // is what most of the picture is).
+    static QImage darkOnLight(const QImage& image, bool* inverted = nullptr);
+
+    // One text line of a dark-on-light grey picture: its box (ascenders, descenders, dots and
+    // marks included) and its picture, the box with the ink of every other line cleared.
+    struct TextLine {
+        QRect px;
+        QImage image; // Format_Grayscale8, px's size
+    };
+    // The lines top to bottom. Lines are the rows where the middles of letter-sized ink shapes
+    // lie; every shape (dots and marks too) joins the line nearest to it, so lines whose
+    // ascenders and descenders interleave are still told apart. Frames and boxes around text are
+    // no line.
+    static std::vector<TextLine> findLines(const QImage& grey);
+
+    // A line's picture as the engine gets it: scaled so that the line is `targetLineHeight` high
+    // (times `boost`), with a white border.
     struct Prepared {
         QImage image; // Format_Grayscale8
         double scale = 1;
-        bool inverted = false;
+        QPoint offset; // where the line's picture lies in `image`
     };
-    // `boost` multiplies the scale the picture's own text height asks for (a second pass).
-    static Prepared prepare(const QImage& image, double boost = 1);
-    // The typical height of the picture's text lines in pixels (rows with ink, in runs), from a
-    // dark-on-light grey picture; 0 when it has none.
-    static double typicalLineHeight(const QImage& grey);
+    static Prepared prepareLine(const QImage& line, double boost = 1);
 
     struct RawWord {
         QString text;
@@ -97,10 +119,14 @@ private:
     void run();
     Recognition work(Job& job);
     Recognition read(const QImage& image);
-    // One pass of the engine over a prepared picture.
-    std::vector<RawLine> pass(const Prepared& prepared, int thresholding);
-    bool ensureEngine();
+    // The best reading of one line, in the page's pixels; empty when nothing was read well enough.
+    std::optional<RecognizedLine> readLine(tesseract::TessBaseAPI& api, const TextLine& line, QSize page);
+    // One pass of the engine over a prepared line, the words in the prepared picture's pixels.
+    static RawLine pass(tesseract::TessBaseAPI& api, const Prepared& prepared, int thresholding);
+    tesseract::TessBaseAPI* engine(std::size_t index);
 
+    const QString languages_;
+    const int workers_;
     std::unique_ptr<QObject> relay_; // lives on the main thread; results are posted to it
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -108,9 +134,9 @@ private:
     bool stopping_ = false;
     std::thread worker_;
 
-    // Worker thread only.
-    std::unique_ptr<tesseract::TessBaseAPI> engine_;
-    bool engineTried_ = false;
+    // Worker thread only (each line reader uses its own engine): one engine per line reader.
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> engines_;
+    std::vector<char> enginesTried_;
 };
 
 } // namespace brixol
