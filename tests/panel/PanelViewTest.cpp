@@ -207,6 +207,17 @@ TEST_F(PanelViewTest, AnUnknownFirstTabShowsTheGeneralPageWithNoTitleMarked)
     EXPECT_FALSE(item("kind", item("gestureEsc"))->isVisible());
 }
 
+TEST_F(PanelViewTest, TheGeneralPageShowsItsLastRowWholeAboveTheFade)
+{
+    fake.defaults->values.insert("debugTab", 3);
+    show();
+    QQuickItem* area = item("pageArea");
+    QQuickItem* pill = item("quit", page(3));
+    const QRectF quit = pill->mapRectToItem(area, pill->boundingRect());
+    const QRectF fade = item("fade")->mapRectToItem(area, item("fade")->boundingRect());
+    EXPECT_LE(quit.bottom(), fade.top()) << "\"خروج\" is whole and clear of the fading edge";
+}
+
 TEST_F(PanelViewTest, AShortScreenShrinksThePageAreaNotTheRest)
 {
     show();
