@@ -10,7 +10,8 @@ Item {
     signal toggled
 
     implicitWidth: box.width + 9 + label.implicitWidth
-    implicitHeight: Math.max(box.height, label.implicitHeight)
+    // The title's line, not the face's much taller natural line height, sets the row's height.
+    implicitHeight: Math.max(box.height, label.lineHeight)
 
     component Quick: ColorAnimation {
         duration: Motion.quick.duration

@@ -10,7 +10,8 @@ Item {
     property string title
 
     implicitWidth: 44 + 10 + (kind.length > 0 ? 50 + 10 : 0) + titleText.implicitWidth
-    implicitHeight: Math.max(cap.height, titleText.implicitHeight) + 14
+    // The title's line, not the face's much taller natural line height, sets the row's height.
+    implicitHeight: Math.max(cap.height, titleText.lineHeight) + 14
 
     KeyCap_ {
         id: cap

@@ -181,9 +181,12 @@ TEST_F(PanelViewTest, PausingAndResumingAnimateBannerCardAndHeightTogether)
         frames.clear();
         s.setEnabled(enabled);
         EXPECT_NEAR(root()->implicitHeight(), from, 0.5) << "the height does not jump";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(root()->implicitHeight() - to) < 0.01; }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return item("banner")->isVisible() != enabled; }));
-        EXPECT_NEAR(item("folder")->opacity(), enabled ? 1 : 0.45, 1e-6);
+        // The spring may pass its end before it settles there.
+        const double faint = enabled ? 1 : 0.45;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::abs(root()->implicitHeight() - to) < 1e-6 && std::abs(item("folder")->opacity() - faint) < 1e-6;
+        }));
+        EXPECT_NE(item("banner")->isVisible(), enabled);
 
         // Halfway in height, the banner is half faded and the card half faint.
         const auto mid =
@@ -205,6 +208,17 @@ TEST_F(PanelViewTest, AnUnknownFirstTabShowsTheGeneralPageWithNoTitleMarked)
     EXPECT_FALSE(item("raised")->isVisible());
     EXPECT_TRUE(item("gestureEsc"));
     EXPECT_FALSE(item("kind", item("gestureEsc"))->isVisible());
+}
+
+TEST_F(PanelViewTest, TheGeneralPageShowsItsLastRowWholeAboveTheFade)
+{
+    fake.defaults->values.insert("debugTab", 3);
+    show();
+    QQuickItem* area = item("pageArea");
+    QQuickItem* pill = item("quit", page(3));
+    const QRectF quit = pill->mapRectToItem(area, pill->boundingRect());
+    const QRectF fade = item("fade")->mapRectToItem(area, item("fade")->boundingRect());
+    EXPECT_LE(quit.bottom(), fade.top()) << "\"خروج\" is whole and clear of the fading edge";
 }
 
 TEST_F(PanelViewTest, AShortScreenShrinksThePageAreaNotTheRest)

@@ -68,6 +68,7 @@ TEST(Tokens, EveryNamedSymbolHasAnIconThatDraws)
         named << icon(t);
     for (MarkStyle m : allCases<MarkStyle>())
         named << icon(m);
+    named << Icons::symbols(); // every symbol the views name
     for (const QString& symbol : named) {
         ASSERT_FALSE(Icons::file(symbol).isEmpty()) << symbol.toStdString();
         const QImage img = Icons::render(symbol, QSize(24, 24), QColor(255, 0, 0));

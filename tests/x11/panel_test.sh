@@ -79,7 +79,7 @@ for i in 1 2 3 0; do
 done
 
 # The display page: the pointer switch, then the ring chip.
-at 53 334
+at 53 323
 wait_for 30 has '"pointer": true' || fail "the pointer switch did not reach the setting file"
 xdotool mousemove 900 500
 sleep 0.4
@@ -87,7 +87,7 @@ ring=$(pixel 922 500)
 [ "$(channel "$ring" 1)" -gt 180 ] && [ "$(channel "$ring" 3)" -lt 120 ] || fail "no red ring at the pointer: $ring"
 shot ring-on
 wait_for 20 shown || open_panel
-at 313 388
+at 313 377
 wait_for 30 has '"ring": false' || fail "the ring chip did not reach the setting file"
 xdotool mousemove 900 500
 sleep 0.4
@@ -110,9 +110,9 @@ wait_for 30 bash -c "! grep -q brixol '$XDG_CONFIG_HOME/gtk-3.0/gtk.css'" || fai
 
 # The general page: a last change, then "خروج".
 tab 3
-at 357 570
+at 357 517
 shot general
-at 66 702
+at 66 624
 status=0
 wait_for 50 bash -c "! kill -0 $pid 2>/dev/null" || fail "خروج did not end the program"
 wait "$pid" || status=$?

@@ -273,8 +273,8 @@ bool XcbInputPoll::holdPresses(std::uint64_t window)
         return false;
     // Whatever the modifiers. The drag's events queue up on this connection, which nothing
     // watches while the tick runs: each poll reads them all, every movement of a quick stroke.
-    const std::uint32_t mask =
-        XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_MOTION | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_MOTION |
+                               XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
     const std::uint32_t anyModifier = 1u << 31;
     auto reply = xcbReply(xcb_input_xi_passive_grab_device_reply(
         connection_,
