@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace brixol {
 
@@ -141,10 +142,29 @@ QImage TesseractRecognizer::darkOnLight(const QImage& image, bool* inverted)
     qint64 dark = 0;
     for (int i = 0; i <= level; ++i)
         dark += histogram[i];
-    if (dark * 2 > total) {
+    const bool invert = dark * 2 > total;
+    if (invert) {
         grey.invertPixels();
         if (inverted)
             *inverted = true;
+    }
+    // Ink to black and paper to white: text on a coloured slide comes out as text on paper, so
+    // that the paper left around and between lines matches.
+    double inkSum = 0, paperSum = 0;
+    for (int i = 0; i < 256; ++i)
+        (i <= level ? inkSum : paperSum) += double(i) * double(histogram[std::size_t(i)]);
+    double ink = dark ? inkSum / double(dark) : 0, paper = total > dark ? paperSum / double(total - dark) : 255;
+    if (invert)
+        std::tie(ink, paper) = std::pair(255 - paper, 255 - ink);
+    if (paper - ink >= 40 && (ink > 0.5 || paper < 254.5)) {
+        std::array<uchar, 256> map{};
+        for (int i = 0; i < 256; ++i)
+            map[std::size_t(i)] = uchar(std::clamp(std::lround((i - ink) * 255 / (paper - ink)), 0L, 255L));
+        for (int y = 0; y < grey.height(); ++y) {
+            uchar* row = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                row[x] = map[row[x]];
+        }
     }
     return grey;
 }
@@ -286,8 +306,14 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
             right += at(f.right, y) ? 1 : 0;
         }
         const auto mostly = [](int ink, int length) { return ink * 5 >= length * 3; };
-        frame[i] = mostly(top, f.width()) && mostly(bottom, f.width()) && mostly(left, f.height()) &&
-                   mostly(right, f.height());
+        if (!(mostly(top, f.width()) && mostly(bottom, f.width()) && mostly(left, f.height()) &&
+              mostly(right, f.height())))
+            continue;
+        // An o is round as well: a frame holds something.
+        frame[i] = std::any_of(shapes.begin(), shapes.end(), [&f](const Shape& s) {
+            const double cx = (s.left + s.right) / 2.0, cy = s.middle();
+            return &s != &f && s.height() >= 3 && cx > f.left && cx < f.right && cy > f.top && cy < f.bottom;
+        });
     }
 
     // The letters' size: the median height of the ink, weighed by its amount, so that dots and
