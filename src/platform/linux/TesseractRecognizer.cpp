@@ -338,31 +338,55 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
     }
     const double small = std::max(3.0, 0.4 * letter);
 
-    // The middle half of every letter-sized shape marks its line's rows.
-    std::vector<int> core(std::size_t(grey.height()), 0);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const Shape& s = shapes[i];
-        if (frame[i] || s.height() < small)
-            continue;
-        const int from = s.top + s.height() / 4, to = s.bottom - s.height() / 4;
-        for (int y = from; y <= to; ++y)
-            ++core[std::size_t(y)];
-    }
+    // The middle half of every letter-sized shape marks its line's rows. Shapes much taller than
+    // the letters come second: a large title is a line of its own, but a descender touching the
+    // ascender below is one shape over two lines, and it is shared between them row by row.
     struct Band {
         int top, bottom;
         Shape box{};
         double tallest = 0;
         std::vector<int> shapes;
     };
-    std::vector<Band> bands;
-    for (int y = 0; y < grey.height(); ++y) {
-        if (core[std::size_t(y)] == 0)
+    std::vector<int> core(std::size_t(grey.height()), 0);
+    const auto mark = [&core](const Shape& s) {
+        for (int y = s.top + s.height() / 4; y <= s.bottom - s.height() / 4; ++y)
+            ++core[std::size_t(y)];
+    };
+    const auto runs = [&core] {
+        std::vector<Band> found;
+        for (int y = 0; y < int(core.size()); ++y) {
+            if (core[std::size_t(y)] == 0)
+                continue;
+            if (!found.empty() && found.back().bottom == y - 1)
+                found.back().bottom = y;
+            else
+                found.push_back({y, y, {}, 0, {}});
+        }
+        return found;
+    };
+    std::vector<bool> bridge(shapes.size(), false);
+    std::vector<std::size_t> tall;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (frame[i] || shapes[i].height() < small)
             continue;
-        if (!bands.empty() && bands.back().bottom == y - 1)
-            bands.back().bottom = y;
+        if (shapes[i].height() > 1.5 * letter)
+            tall.push_back(i);
         else
-            bands.push_back({y, y, {}, 0, {}});
+            mark(shapes[i]);
     }
+    if (!tall.empty()) {
+        const std::vector<Band> first = runs();
+        for (std::size_t i : tall) {
+            const Shape& s = shapes[i];
+            const auto crossed = std::count_if(first.begin(), first.end(), [&s](const Band& band) {
+                return band.bottom >= s.top && band.top <= s.bottom;
+            });
+            bridge[i] = crossed >= 2;
+            if (!bridge[i])
+                mark(s);
+        }
+    }
+    std::vector<Band> bands = runs();
     if (bands.empty())
         return out;
 
@@ -383,7 +407,7 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
     };
     std::vector<int> owner(shapes.size() + 1, -1);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (frame[i])
+        if (frame[i] || bridge[i])
             continue;
         Band& band = bands[nearest(shapes[i].middle())];
         const Shape& s = shapes[i];
@@ -398,6 +422,21 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
         band.box.area += s.area;
         band.tallest = std::max(band.tallest, double(s.height()));
         band.shapes.push_back(int(i));
+    }
+    // A shape over two lines reaches into each as far as its rows are nearer to it.
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (!bridge[i])
+            continue;
+        const Shape& s = shapes[i];
+        for (int y = s.top; y <= s.bottom; ++y) {
+            Band& band = bands[nearest(y)];
+            if (band.shapes.empty())
+                continue;
+            band.box.top = std::min(band.box.top, y);
+            band.box.bottom = std::max(band.box.bottom, y);
+            band.box.left = std::min(band.box.left, s.left);
+            band.box.right = std::max(band.box.right, s.right);
+        }
     }
     // A band of nothing but small shapes (the dots over a line of larger text) joins its
     // neighbour.
@@ -436,8 +475,10 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
         for (int y = 0; y < box.height(); ++y) {
             uchar* row = image.scanLine(y);
             const int* label = labels.data() + std::size_t(box.top() + y) * std::size_t(grey.width()) + box.left();
+            const bool rowIsOurs = nearest(box.top() + y) == b;
             for (int x = 0; x < box.width(); ++x)
-                if (label[x] != 0 && owner[std::size_t(label[x])] != int(b))
+                if (label[x] != 0 && owner[std::size_t(label[x])] != int(b) &&
+                    !(rowIsOurs && bridge[std::size_t(label[x]) - 1]))
                     row[x] = 255;
         }
         out.push_back({box, std::move(image)});
