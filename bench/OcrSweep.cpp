@@ -294,6 +294,16 @@ int main(int argc, char** argv)
         else if (args[i] == "--dump" && i + 1 < args.size())
             dump = args[++i];
     }
+    if (args.size() == 4 && args[1] == "--lines") {
+        // The lines found in a picture, each saved as the engine gets it: FILE OUTDIR.
+        const QImage grey = TesseractRecognizer::darkOnLight(QImage(args[2]));
+        int i = 0;
+        for (const auto& line : TesseractRecognizer::findLines(grey)) {
+            std::printf("line %d: %d,%d %dx%d\n", i, line.px.x(), line.px.y(), line.px.width(), line.px.height());
+            TesseractRecognizer::prepareLine(line.image).image.save(QString("%1/line%2.png").arg(args[3]).arg(i++));
+        }
+        return 0;
+    }
     QTemporaryDir dir;
     std::vector<Case> cases = makeCases(quick);
     for (Case& c : cases) {

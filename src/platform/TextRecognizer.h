@@ -28,7 +28,7 @@ struct RecognizedLine {
 };
 
 struct Recognition {
-    std::vector<RecognizedLine> lines; // in the recogniser's order
+    std::vector<RecognizedLine> lines; // top line first
     // Set when nothing could be read at all (for the log): no engine, or a file that is not an
     // image.
     std::optional<QString> error;

@@ -413,6 +413,9 @@ struct LineCase {
     const char* family;
     int px;
     double spacing;
+    // The lines' ink touches: each line is still found, in its place, but where a descender meets
+    // the ascender below, which of the two lines a row belongs to is a guess.
+    bool touching = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* os)
@@ -461,6 +464,12 @@ TEST_P(LineFinding, EveryLineIsFoundWholeAndAlone)
     const auto found = TesseractRecognizer::findLines(TesseractRecognizer::darkOnLight(image));
     ASSERT_EQ(found.size(), std::size_t(c.lines.size())) << c.name;
     for (std::size_t i = 0; i < found.size(); ++i) {
+        if (c.touching) {
+            EXPECT_GT(found[i].px.center().y(), inks[i].top()) << c.name << " line " << i;
+            EXPECT_LT(found[i].px.center().y(), inks[i].bottom()) << c.name << " line " << i;
+            EXPECT_GE(found[i].px.width(), inks[i].width() - 2) << c.name << " line " << i;
+            continue;
+        }
         // Dots, marks, ascenders and descenders are inside, within the antialiasing.
         EXPECT_TRUE(found[i].px.adjusted(-1, -1, 1, 1).contains(inks[i])) << c.name << " line " << i;
         EXPECT_TRUE(inks[i].adjusted(-2, -2, 2, 2).contains(found[i].px)) << c.name << " line " << i;
@@ -476,6 +485,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "DejaVu Sans",
                  26,
                  1.0},
+        // Four lines of a label at 16 px: the descenders of one and the ascenders of the next
+        // share rows.
+        LineCase{"arabicDejaVu16FourLines",
+                 {QString::fromUtf8("شاشة العرض تعمل الآن"), QString::fromUtf8("افتح الملف ثم اضغط على زر الحفظ"),
+                  QString::fromUtf8("يبدأ الاجتماع في الساعة العاشرة"),
+                  QString::fromUtf8("نتائج الربع الثالث أفضل من المتوقع")},
+                 "DejaVu Sans",
+                 16,
+                 1.0,
+                 true},
         LineCase{"arabicNotoSans",
                  {QString::fromUtf8("مرحبا بكم اليوم"), QString::fromUtf8("سنتحدث عن خمس دقائق"),
                   QString::fromUtf8("في جنين بيت جميل")},

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace brixol {
 
@@ -141,10 +142,29 @@ QImage TesseractRecognizer::darkOnLight(const QImage& image, bool* inverted)
     qint64 dark = 0;
     for (int i = 0; i <= level; ++i)
         dark += histogram[i];
-    if (dark * 2 > total) {
+    const bool invert = dark * 2 > total;
+    if (invert) {
         grey.invertPixels();
         if (inverted)
             *inverted = true;
+    }
+    // Ink to black and paper to white: text on a coloured slide comes out as text on paper, so
+    // that the paper left around and between lines matches.
+    double inkSum = 0, paperSum = 0;
+    for (int i = 0; i < 256; ++i)
+        (i <= level ? inkSum : paperSum) += double(i) * double(histogram[std::size_t(i)]);
+    double ink = dark ? inkSum / double(dark) : 0, paper = total > dark ? paperSum / double(total - dark) : 255;
+    if (invert)
+        std::tie(ink, paper) = std::pair(255 - paper, 255 - ink);
+    if (paper - ink >= 40 && (ink > 0.5 || paper < 254.5)) {
+        std::array<uchar, 256> map{};
+        for (int i = 0; i < 256; ++i)
+            map[std::size_t(i)] = uchar(std::clamp(std::lround((i - ink) * 255 / (paper - ink)), 0L, 255L));
+        for (int y = 0; y < grey.height(); ++y) {
+            uchar* row = grey.scanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                row[x] = map[row[x]];
+        }
     }
     return grey;
 }
@@ -286,8 +306,14 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
             right += at(f.right, y) ? 1 : 0;
         }
         const auto mostly = [](int ink, int length) { return ink * 5 >= length * 3; };
-        frame[i] = mostly(top, f.width()) && mostly(bottom, f.width()) && mostly(left, f.height()) &&
-                   mostly(right, f.height());
+        if (!(mostly(top, f.width()) && mostly(bottom, f.width()) && mostly(left, f.height()) &&
+              mostly(right, f.height())))
+            continue;
+        // An o is round as well: a frame holds something.
+        frame[i] = std::any_of(shapes.begin(), shapes.end(), [&f](const Shape& s) {
+            const double cx = (s.left + s.right) / 2.0, cy = s.middle();
+            return &s != &f && s.height() >= 3 && cx > f.left && cx < f.right && cy > f.top && cy < f.bottom;
+        });
     }
 
     // The letters' size: the median height of the ink, weighed by its amount, so that dots and
@@ -312,31 +338,55 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
     }
     const double small = std::max(3.0, 0.4 * letter);
 
-    // The middle half of every letter-sized shape marks its line's rows.
-    std::vector<int> core(std::size_t(grey.height()), 0);
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        const Shape& s = shapes[i];
-        if (frame[i] || s.height() < small)
-            continue;
-        const int from = s.top + s.height() / 4, to = s.bottom - s.height() / 4;
-        for (int y = from; y <= to; ++y)
-            ++core[std::size_t(y)];
-    }
+    // The middle half of every letter-sized shape marks its line's rows. Shapes much taller than
+    // the letters come second: a large title is a line of its own, but a descender touching the
+    // ascender below is one shape over two lines, and it is shared between them row by row.
     struct Band {
         int top, bottom;
         Shape box{};
         double tallest = 0;
         std::vector<int> shapes;
     };
-    std::vector<Band> bands;
-    for (int y = 0; y < grey.height(); ++y) {
-        if (core[std::size_t(y)] == 0)
+    std::vector<int> core(std::size_t(grey.height()), 0);
+    const auto mark = [&core](const Shape& s) {
+        for (int y = s.top + s.height() / 4; y <= s.bottom - s.height() / 4; ++y)
+            ++core[std::size_t(y)];
+    };
+    const auto runs = [&core] {
+        std::vector<Band> found;
+        for (int y = 0; y < int(core.size()); ++y) {
+            if (core[std::size_t(y)] == 0)
+                continue;
+            if (!found.empty() && found.back().bottom == y - 1)
+                found.back().bottom = y;
+            else
+                found.push_back({y, y, {}, 0, {}});
+        }
+        return found;
+    };
+    std::vector<bool> bridge(shapes.size(), false);
+    std::vector<std::size_t> tall;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (frame[i] || shapes[i].height() < small)
             continue;
-        if (!bands.empty() && bands.back().bottom == y - 1)
-            bands.back().bottom = y;
+        if (shapes[i].height() > 1.5 * letter)
+            tall.push_back(i);
         else
-            bands.push_back({y, y, {}, 0, {}});
+            mark(shapes[i]);
     }
+    if (!tall.empty()) {
+        const std::vector<Band> first = runs();
+        for (std::size_t i : tall) {
+            const Shape& s = shapes[i];
+            const auto crossed = std::count_if(first.begin(), first.end(), [&s](const Band& band) {
+                return band.bottom >= s.top && band.top <= s.bottom;
+            });
+            bridge[i] = crossed >= 2;
+            if (!bridge[i])
+                mark(s);
+        }
+    }
+    std::vector<Band> bands = runs();
     if (bands.empty())
         return out;
 
@@ -357,7 +407,7 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
     };
     std::vector<int> owner(shapes.size() + 1, -1);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (frame[i])
+        if (frame[i] || bridge[i])
             continue;
         Band& band = bands[nearest(shapes[i].middle())];
         const Shape& s = shapes[i];
@@ -372,6 +422,21 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
         band.box.area += s.area;
         band.tallest = std::max(band.tallest, double(s.height()));
         band.shapes.push_back(int(i));
+    }
+    // A shape over two lines reaches into each as far as its rows are nearer to it.
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (!bridge[i])
+            continue;
+        const Shape& s = shapes[i];
+        for (int y = s.top; y <= s.bottom; ++y) {
+            Band& band = bands[nearest(y)];
+            if (band.shapes.empty())
+                continue;
+            band.box.top = std::min(band.box.top, y);
+            band.box.bottom = std::max(band.box.bottom, y);
+            band.box.left = std::min(band.box.left, s.left);
+            band.box.right = std::max(band.box.right, s.right);
+        }
     }
     // A band of nothing but small shapes (the dots over a line of larger text) joins its
     // neighbour.
@@ -410,8 +475,10 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
         for (int y = 0; y < box.height(); ++y) {
             uchar* row = image.scanLine(y);
             const int* label = labels.data() + std::size_t(box.top() + y) * std::size_t(grey.width()) + box.left();
+            const bool rowIsOurs = nearest(box.top() + y) == b;
             for (int x = 0; x < box.width(); ++x)
-                if (label[x] != 0 && owner[std::size_t(label[x])] != int(b))
+                if (label[x] != 0 && owner[std::size_t(label[x])] != int(b) &&
+                    !(rowIsOurs && bridge[std::size_t(label[x]) - 1]))
                     row[x] = 255;
         }
         out.push_back({box, std::move(image)});
