@@ -48,7 +48,11 @@ pid=""
 
 # SIGTERM at any moment of the start-up ends the program: as soon as it is spawned, while it
 # builds its tools (its box folder just made), and once it runs (its icon in the tray).
-ended() { [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat"; }
+ended() { # gone, or a zombie waiting for us
+  local stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+  [[ $stat == *") Z "* ]]
+}
 for moment in spawned box-folder tray; do
   export XDG_DATA_HOME=$home/data-$moment
   "$brixol" 2>>"$home/term.log" &
