@@ -69,6 +69,6 @@ for moment in spawned box-folder tray; do
   set -e
   pid=""
   [ $code -eq 0 ] || [ $code -eq 143 ] || fail "exit status $code after SIGTERM ($moment): $(cat "$home/term.log")"
-  jq -e . "$settings" >/dev/null || fail "settings file unreadable after SIGTERM ($moment)"
+  jq -e . "$settings" >/dev/null || fail "settings file unreadable after SIGTERM ($moment): $(ls -la "$XDG_CONFIG_HOME/brixol"; head -c 300 "$settings")"
 done
 echo "program test passed"
