@@ -31,9 +31,9 @@ run() { # run NAME SOURCE
   pid=$!
   # Started: the box folder exists and the main thread has gone quiet.
   for _ in $(seq 200); do [ -d "$home/data/Brixol/Box" ] && break; sleep 0.05; done
-  "$root/bench/main-stall.py" "$pid" 30 --settle 1 >/dev/null
+  "$root/bench/main-stall.py" "$pid" 30 --settle 1.5 >/dev/null
   shots=$home/Pictures/Screenshots
-  "$root/bench/main-stall.py" "$pid" 300 --settle 3 >"$home/stall" &
+  "$root/bench/main-stall.py" "$pid" 150 --settle 3 >"$home/stall" &
   local sampler=$!
   sleep 0.2
   # One process writes the whole burst, as a tool saving many files would.

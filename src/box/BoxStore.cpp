@@ -334,7 +334,7 @@ BoxStore::BoxStore(Services s, Places places, QObject* parent)
     load();
     writer_ = std::make_unique<BoxWriter>(QDir(dir_).filePath("index.json"));
     scanner_ = std::make_unique<ShotScanner>(dir_, launched_, [this] {
-        // On the scanner's thread: one hand-over call queued at a time.
+        // On the scanner's thread: the GUI thread takes the finds at its next turn.
         QMetaObject::invokeMethod(
             this, [this] { takeShots(drainBatch); }, Qt::QueuedConnection);
     });

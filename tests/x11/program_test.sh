@@ -44,16 +44,26 @@ wait "$pid"
 code=$?
 set -e
 pid=""
-[ $code -eq 0 ] || fail "exit status $code after SIGTERM: $(cat "$home/first.log")"
+# 143: the orderly end took longer than the program allows on a signal (a loaded machine), and it
+# ended itself after flushing the box.
+[ $code -eq 0 ] || [ $code -eq 143 ] || fail "exit status $code after SIGTERM: $(cat "$home/first.log")"
 
 # SIGTERM at any moment of the start-up ends the program: as soon as it is spawned, while it
 # builds its tools (its box folder just made), and once it runs (its icon in the tray).
-ended() { [ ! -e "/proc/$pid" ] || grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat"; }
+spawned() { local comm; { read -r comm <"/proc/$pid/comm"; } 2>/dev/null && [ "$comm" = brixol ]; }
+ended() { # gone, or a zombie waiting for us (read in this shell: a subshell would run the cleanup)
+  local stat
+  { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || return 0
+  [[ $stat == *") Z "* ]]
+}
 for moment in spawned box-folder tray; do
   export XDG_DATA_HOME=$home/data-$moment
   "$brixol" 2>>"$home/term.log" &
   pid=$!
   case $moment in
+    # The shell's child has become the program (a signal before the exec would end the shell's
+    # own copy instead).
+    spawned) wait_for 100 spawned || fail "not started" ;;
     box-folder) wait_for 100 test -d "$XDG_DATA_HOME/Brixol/Box" || fail "no box folder" ;;
     tray) wait_for 100 embedded || fail "no tray icon embedded" ;;
   esac

@@ -83,8 +83,10 @@ bool XTestKeyPoster::keyboardGrabbed()
     if (!reply)
         return false;
     if (reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        // Released before this returns (a round trip, not only a flush): a password prompt that
+        // asks for the keyboard right after must not find our probe holding it.
         xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
-        xcb_flush(connection_);
+        xcbReply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         return false;
     }
     return reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED || reply->status == XCB_GRAB_STATUS_FROZEN;
