@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The program with a long stored teleprompter script, on a private X server (scripts/xsession):
-#   bench/prompter-start.sh [BUILD_DIR] [RUNS]
+#   bench/prompter-start.sh [BUILD_DIR] [RUNS] [PARTS]   (PARTS: "start typing" by default)
 # 1. Start to tray: from the program's start until trayer has embedded its icon, with no script,
 #    900 KB of prose, one line of 100,000 letters without a space, and a million characters of
-#    prose (the longest script the store keeps). A start that takes 30 s is cut off.
+#    prose (the longest script the store keeps), as wall time and as the processor time the
+#    program used until then (which a busy machine disturbs less). A start that takes 30 s is cut
+#    off.
 # 2. Typing into the million-character script: the editor is opened and letters are typed at
 #    5 a second for 6 s; the longest time the main thread stayed away from its event loop
 #    (bench/ThreadStall.cpp, sampled every 2 ms).
@@ -12,8 +14,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 runs=${2:-3}
+parts=${3:-start typing}
 
-. "$root/bench/session.sh" "$build" "$runs"
+. "$root/bench/session.sh" "$build" "$runs" "$parts"
 
 stall=${BRIXOL_THREAD_STALL:-$root/build/bench/thread_stall}
 burst=${BRIXOL_KEY_BURST:-$root/build/bench/key_burst}
@@ -70,11 +73,16 @@ finish() {
 summary() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
   printf "median %6.0f ms   range %6.0f - %6.0f ms", m, v[1], v[NR] }'; }
 
-echo "start to tray ($runs runs each)"
-for name in none prose900k line100k prose1m; do
+starts=none
+case $parts in *start*) starts="none prose900k line100k prose1m" ;; *) starts="" ;; esac
+[ -n "$starts" ] && echo "start to tray ($runs runs each): wall time, and the program's processor time until then"
+for name in $starts; do
   : >"$work/times"
-  for _ in $(seq "$runs"); do
+  : >"$work/cpu"
+  for run in $(seq "$runs"); do
     home=$(home_with "$work/$name.txt")
+    # Every other run starts a second time in the same home: the script already in its own file.
+    if [ $((run % 2)) -eq 0 ]; then launch "$home"; for _ in $(seq 300); do embedded && break; sleep 0.1; done; finish; fi
     t0=$(now_ms)
     launch "$home"
     t=30000
@@ -83,11 +91,13 @@ for name in none prose900k line100k prose1m; do
       sleep 0.02
     done
     echo "$t" >>"$work/times"
+    echo $(($(ticks "$pid") * 1000 / hz)) >>"$work/cpu"
     finish
   done
-  printf '  %-10s %s\n' "$name" "$(summary <"$work/times")"
+  printf '  %-10s wall %s\n  %-10s cpu  %s\n' "$name" "$(summary <"$work/times")" "" "$(summary <"$work/cpu")"
 done
 
+case $parts in *typing*) ;; *) exit 0 ;; esac
 echo "typing into a million-character script (longest main-thread stall, $runs runs)"
 : >"$work/stalls"
 for _ in $(seq "$runs"); do

@@ -262,9 +262,9 @@ Item {
                 TextArea {
                     id: editor
                     objectName: "editor"
-                    // The script is handed to the editor only while it shows: a long one costs
-                    // its layout, which a closed teleprompter does not need.
-                    text: editorScroll.visible ? Settings.prompterText : ""
+                    // The script is handed to the editor only while it is open: a long one
+                    // costs its layout, which a closed teleprompter does not need.
+                    text: view.c.editorText
                     onTextChanged: view.c.edited(text)
                     font: Font_.body(17)
                     color: "white"

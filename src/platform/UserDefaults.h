@@ -14,6 +14,8 @@ public:
     virtual QJsonValue value(const QString& key) const = 0;
     virtual void setValue(const QString& key, const QJsonValue& value) = 0;
     virtual void remove(const QString& key) = 0;
+    // A text value. A domain that keeps long texts apart takes it as it is, without a copy.
+    virtual void setString(const QString& key, const QString& value) { setValue(key, value); }
     virtual QStringList keys() const = 0;
 
     // True when what was stored could not be read as the domain opened (it was set aside and the

@@ -28,10 +28,18 @@ Prompter::Prompter(Platform& platform, Settings& settings, TickSource& scrollTic
     m_.setHiddenFromCapture(platform_.captureExclusion && platform_.captureExclusion->exclude(panel_->window()));
     connect(&s_, &Settings::prompterSpeedChanged, this, &Prompter::speedChanged);
     connect(&s_, &Settings::prompterSizeChanged, this, &Prompter::sizeChanged);
-    connect(&s_, &Settings::prompterTextChanged, this, &Prompter::scriptChanged);
+    connect(&s_, &Settings::prompterTextChanged, this, [this] {
+        if (!m_.editing())
+            scriptChanged();
+        else if (!storingEdit_) // a script set elsewhere while the editor is open
+            setEditorText(s_.prompterText());
+    });
     scriptChanged();
-    // Typing goes to the editor as soon as it opens, without a click into the card first.
     connect(&m_, &PrompterModel::editingChanged, this, [this] {
+        setEditorText(m_.editing() ? s_.prompterText() : QString());
+        if (!m_.editing())
+            scriptChanged();
+        // Typing goes to the editor as soon as it opens, without a click into the card first.
         if (open_ && m_.editing())
             panel_->focusEditor();
     });
@@ -247,6 +255,13 @@ void Prompter::editOrDone()
     m_.setPlaying(false);
 }
 
+void Prompter::setEditorText(const QString& text)
+{
+    editorText_ = text;
+    emit editorTextChanged(); // also when equal: after a cut the editor holds more than this
+}
+
+// How the editor breaks lines is settled while it is closed: changing it re-lays the whole text.
 void Prompter::scriptChanged()
 {
     const bool anywhere = hasLongRun(s_.prompterText(), PrompterReader::longestWord);
@@ -261,8 +276,11 @@ void Prompter::edited(const QString& text)
     // The editor also empties itself as it hides; only its edits are the presenter's.
     if (!m_.editing() || text == s_.prompterText())
         return;
+    storingEdit_ = true;
     s_.setPrompterText(text);
+    storingEdit_ = false;
     if (text.size() > Settings::maxPrompterTextLength) {
+        setEditorText(s_.prompterText());
         qCInfo(lcPrompter) << "a script of" << text.size() << "characters was cut to" << s_.prompterText().size();
         if (notice_)
             notice_(QStringLiteral("character.textbox"), QStringLiteral("النص أطول مما يتسع له الملقّن"),

@@ -48,6 +48,9 @@ class Prompter : public QObject {
     Q_PROPERTY(double size READ size NOTIFY sizeChanged)
     // The editor breaks the script's lines anywhere, not at words (it holds a very long word).
     Q_PROPERTY(bool breakAnywhere READ breakAnywhere NOTIFY breakAnywhereChanged)
+    // What the editor holds when it opens (the script), empty while it is closed. Its edits come
+    // back through edited(), not through this, so a keystroke costs no copy of a long script.
+    Q_PROPERTY(QString editorText READ editorText NOTIFY editorTextChanged)
 public:
     using MakeSurface = std::function<std::unique_ptr<PrompterSurface>(PrompterModel&, Prompter&)>;
     // The app-wide notice: symbol, title, subtitle.
@@ -112,6 +115,7 @@ public:
 
     bool open() const { return open_; }
     bool breakAnywhere() const { return breakAnywhere_; }
+    QString editorText() const { return editorText_; }
 
     // "{x, y}" in the C locale, and back; nothing for text that is not such a point.
     static QString formatOrigin(Point p);
@@ -124,10 +128,12 @@ signals:
     void speedChanged();
     void sizeChanged();
     void breakAnywhereChanged();
+    void editorTextChanged();
 
 private:
     void scroll();
     void scriptChanged();
+    void setEditorText(const QString& text);
     void storeOrigin();
 
     Platform& platform_;
@@ -137,6 +143,8 @@ private:
     std::unique_ptr<PrompterSurface> panel_;
     Notice notice_;
     bool breakAnywhere_ = false;
+    QString editorText_;
+    bool storingEdit_ = false;
     bool open_ = false;    // the beat and the key and wheel handlers are live
     double lastBeat_ = 0;  // clock time of the last beat
     double carry_ = 0;     // beat time not yet spent on a tick

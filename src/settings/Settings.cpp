@@ -21,13 +21,19 @@ QJsonValue toJson(double v)
 {
     return v;
 }
-QJsonValue toJson(const QString& v)
-{
-    return v;
-}
 template <class E> QJsonValue toJson(E v)
 {
     return rawValue(v);
+}
+
+// The script goes to the domain as text: no JSON value copies a long one at every keystroke.
+void write(UserDefaults& d, const char* key, const QString& v)
+{
+    d.setString(QString::fromLatin1(key), v);
+}
+template <class T> void write(UserDefaults& d, const char* key, const T& v)
+{
+    d.setValue(QString::fromLatin1(key), toJson(v));
 }
 
 // Load rules: a switch takes a stored boolean (or the numbers 0 and 1); an amount takes a finite
@@ -132,7 +138,7 @@ template <class T, class Signal> void Settings::assign(Published<T>& member, T v
 {
     emit willChange();
     member.assign(std::move(v));
-    d_.setValue(QString::fromLatin1(key), toJson(member.value()));
+    write(d_, key, member.value());
     emit(this->*changed)();
 }
 

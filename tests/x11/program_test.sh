@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program on the private X server (scripts/xsession): it starts with a fresh home,
-# embeds its icon in the tray, writes every default, refuses a second instance and a display
-# without a compositor, and ends cleanly on SIGTERM, start-up included.
+# embeds its icon in the tray, writes every default (the script in a file of its own), refuses a
+# second instance and a display without a compositor, and ends cleanly on SIGTERM, start-up included.
 set -euo pipefail
 brixol=$1
 . "$(dirname "$0")/session.sh"
@@ -15,8 +15,11 @@ wait_for 100 embedded || fail "no tray icon embedded"
 
 settings=$XDG_CONFIG_HOME/brixol/brixol.json
 wait_for 50 test -s "$settings" || fail "no settings file"
+# The script has a file of its own beside it.
 keys=$(jq -r 'keys[]' "$settings" | grep -v -x -e welcomed -e hubIntroduced -e loginOff | wc -l)
-[ "$keys" -eq 29 ] || fail "settings file holds $keys setting keys, not 29: $(jq -c . "$settings")"
+[ "$keys" -eq 28 ] || fail "settings file holds $keys setting keys, not 28: $(jq -c . "$settings")"
+wait_for 50 test -f "$XDG_CONFIG_HOME/brixol/prompter-script.txt" || fail "no script file"
+[ ! -s "$XDG_CONFIG_HOME/brixol/prompter-script.txt" ] || fail "the first script is not empty"
 [ "$(jq '.zoom' "$settings")" = "2" ] || fail "zoom default"
 [ "$(jq -r '.accent' "$settings")" = "ink" ] || fail "accent default"
 [ -f "$XDG_CONFIG_HOME/autostart/brixol.desktop" ] || fail "no login item on first launch"

@@ -157,6 +157,20 @@ void JsonDefaults::setValue(const QString& key, const QJsonValue& value)
     changed();
 }
 
+void JsonDefaults::setString(const QString& key, const QString& value)
+{
+    const auto it = own_.find(key);
+    if (it == own_.end()) {
+        setValue(key, value);
+        return;
+    }
+    // Shared, not copied: a long script is typed into a key at a time.
+    values_.remove(key);
+    it->text = value;
+    it->dirty = true;
+    changed();
+}
+
 void JsonDefaults::remove(const QString& key)
 {
     if (const auto it = own_.find(key); it != own_.end() && it->text) {

@@ -28,6 +28,7 @@ public:
     QJsonValue value(const QString& key) const override;
     void setValue(const QString& key, const QJsonValue& value) override;
     void remove(const QString& key) override;
+    void setString(const QString& key, const QString& value) override;
     QStringList keys() const override;
     bool unreadableAtOpen() const override { return unreadable_; }
     void keepCopy() override;
