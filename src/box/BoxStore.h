@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <condition_variable>
@@ -197,7 +198,11 @@ private:
     void schedulePoll();
     void scheduleExpiry();
     void record(const ClipboardContent& content);
+    // With `png` (the image already encoded), the pixels are hashed and the file written off the
+    // main thread, and the entry follows.
     bool recordImage(const QImage& image, const QByteArray& png = {});
+    void recordEncodedImage(const QImage& image, const QByteArray& png);
+    void insertImage(const QString& name, int w, int h);
     bool isRetake(const QString& signature) const;
     void remember(const QString& signature);
     std::optional<BoxItem> importBytes(const QString& extension, const QByteArray& bytes, BoxItem::Kind kind);
@@ -234,6 +239,7 @@ private:
     std::vector<RecentImage> recentClipImages_;
     std::vector<RecentImage> recentShots_;
     std::unique_ptr<BoxWriter> writer_;
+    QThreadPool imageWork_; // one thread: clipboard images, one after another
 };
 
 } // namespace brixol
