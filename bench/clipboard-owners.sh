@@ -3,7 +3,8 @@
 #   bench/clipboard-owners.sh [BUILD_DIR] [RUNS] [CASES...]
 # For each owner (tests/x11/ClipboardOffer.cpp --owner=KIND; "none" is no owner at all), a fresh
 # program runs; the owner takes the clipboard, and for 7 s the program's main thread is sampled
-# from /proc every 2 ms: it is stalled while it is not asleep in the event loop's poll. Time it
+# from /proc every 2 ms: it is stalled while it is not asleep in the event loop's poll (of more
+# than one descriptor; a wait for one clipboard answer polls one). Time it
 # spent waiting for a CPU (the machine's load, from schedstat) is not counted. Then, with the
 # owner still there (the storm still copying), Ctrl is held alone until the hub window maps.
 # Printed per case, over RUNS (3) runs: the longest stall, the hub's latency (about 0.85 s when
@@ -51,11 +52,14 @@ def rss():
             return int(line.split()[1]) / 1024
 def queued():
     return int(open(task + "schedstat").read().split()[1]) / 1e9
+# Asleep in the event loop: Qt's loop polls several descriptors at once; a wait of its own for
+# one answer (a poll of one descriptor, a futex) is a stall.
 def waiting():
     stat = open(task + "stat").read()
-    state = stat[stat.rindex(")") + 2]
-    wchan = open(task + "wchan").read()
-    return state == "S" and "poll" in wchan
+    if stat[stat.rindex(")") + 2] != "S":
+        return False
+    call = open(task + "syscall").read().split()
+    return call[0] in ("7", "271") and int(call[2], 16) >= 2
 start = rss(); top = start; longest = 0.0; since = None
 end = time.monotonic() + seconds
 try:

@@ -33,7 +33,6 @@ namespace {
 BoxStore* sharedStore = nullptr;
 
 const QStringList& concealedTypes = concealedClipboardTypes();
-const QStringList imageTypes{"image/png", "image/tiff", "image/jpeg", "image/bmp"};
 
 QString errnoText()
 {
