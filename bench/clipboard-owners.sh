@@ -2,11 +2,15 @@
 # The running program against hostile clipboard owners, on a private X server (scripts/xsession):
 #   bench/clipboard-owners.sh [BUILD_DIR] [RUNS] [CASES...]
 # For each owner (tests/x11/ClipboardOffer.cpp --owner=KIND; "none" is no owner at all), a fresh
-# program runs; the owner takes the clipboard, and for SECONDS (12) the program's main thread is
-# sampled from /proc every 2 ms: it is stalled while it is not asleep in the event loop's poll.
-# Two seconds in, Ctrl is held alone until the hub window maps. Printed per case, over RUNS (3)
-# runs: the longest stall, the hub's latency and the growth of resident memory, as
-# "median [min-max]".
+# program runs; the owner takes the clipboard, and for 7 s the program's main thread is sampled
+# from /proc every 2 ms: it is stalled while it is not asleep in the event loop's poll (of more
+# than one descriptor; a wait for one clipboard answer polls one). Time it
+# spent waiting for a CPU (the machine's load, from schedstat) is not counted. Then, with the
+# owner still there (the storm still copying), Ctrl is held alone until the hub window maps.
+# Printed per case, over RUNS (3) runs: the longest stall, the hub's latency (about 0.85 s when
+# nothing is in the way) and the growth of resident memory over the 7 s, as "median [min-max]".
+# BRIXOL_PROGRAM names another build's program to measure (for a before and after); the helpers
+# still come from BUILD_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -17,9 +21,10 @@ cases=("$@")
 
 . "$root/bench/session.sh" "$build" "$runs" "${cases[@]}"
 
+program=${BRIXOL_PROGRAM:-$build/src/brixol}
 offer=$build/tests/x11/box_clipboard_offer
 keys=$build/tests/x11/x11_keys
-seconds=12
+seconds=7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -45,11 +50,16 @@ def rss():
     for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmRSS"):
             return int(line.split()[1]) / 1024
+def queued():
+    return int(open(task + "schedstat").read().split()[1]) / 1e9
+# Asleep in the event loop: Qt's loop polls several descriptors at once; a wait of its own for
+# one answer (a poll of one descriptor, a futex) is a stall.
 def waiting():
     stat = open(task + "stat").read()
-    state = stat[stat.rindex(")") + 2]
-    wchan = open(task + "wchan").read()
-    return state == "S" and "poll" in wchan
+    if stat[stat.rindex(")") + 2] != "S":
+        return False
+    call = open(task + "syscall").read().split()
+    return call[0] in ("7", "271") and int(call[2], 16) >= 2
 start = rss(); top = start; longest = 0.0; since = None
 end = time.monotonic() + seconds
 try:
@@ -57,14 +67,14 @@ try:
         now = time.monotonic()
         if waiting():
             if since is not None:
-                longest = max(longest, now - since)
+                longest = max(longest, now - since[0] - (queued() - since[1]))
             since = None
         elif since is None:
-            since = now
+            since = (now, queued())
         top = max(top, rss())
         time.sleep(0.002)
     if since is not None:
-        longest = max(longest, time.monotonic() - since)
+        longest = max(longest, time.monotonic() - since[0] - (queued() - since[1]))
 except FileNotFoundError:
     pass
 print(f"{longest * 1000:.0f} {top - start:.0f}")
@@ -82,7 +92,7 @@ once() {
   chmod 700 "$home/run"
   echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$build/src/brixol" 2>/dev/null &
+    "$program" 2>/dev/null &
   pid=$!
   for _ in $(seq 300); do embedded && break; sleep 0.05; done
   sleep 1
@@ -94,7 +104,7 @@ once() {
     image) "$offer" --owner=image="$work/noise.png" >/dev/null & owner=$! ;;
     *) "$offer" --owner="$kind" >/dev/null & owner=$! ;;
   esac
-  sleep 2
+  wait "$sampler"
   t0=$(date +%s%N)
   "$keys" down 37
   hub=-1
@@ -104,7 +114,6 @@ once() {
   done
   "$keys" up 37
   "$keys" tap 9
-  wait "$sampler"
   [ -n "$owner" ] && { kill "$owner" 2>/dev/null || true; wait "$owner" 2>/dev/null || true; }
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

@@ -34,7 +34,6 @@ namespace {
 BoxStore* sharedStore = nullptr;
 
 const QStringList& concealedTypes = concealedClipboardTypes();
-const QStringList imageTypes{"image/png", "image/tiff", "image/jpeg", "image/bmp"};
 
 QString errnoText()
 {
@@ -331,6 +330,7 @@ BoxStore::BoxStore(Services s, Places places, QObject* parent)
       launched_(wall_.now())
 {
     connect(&thumbs_, &ThumbnailCache::ready, this, &BoxStore::thumbnailReady);
+    imageWork_.setMaxThreadCount(1);
     load();
     writer_ = std::make_unique<BoxWriter>(QDir(dir_).filePath("index.json"));
     scanner_ = std::make_unique<ShotScanner>(dir_, launched_, [this] {
@@ -351,7 +351,8 @@ BoxStore::BoxStore(Platform& p, Settings& settings, Places places, QObject* pare
 BoxStore::~BoxStore()
 {
     scanner_.reset();
-    writer_.reset(); // writes what is pending
+    imageWork_.waitForDone(); // what it still posts is dropped with the store
+    writer_.reset();          // writes what is pending
     if (sharedStore == this)
         sharedStore = nullptr;
 }
@@ -570,6 +571,10 @@ bool BoxStore::recordImage(const QImage& image, const QByteArray& png)
 {
     if (image.isNull())
         return false;
+    if (!png.isEmpty()) {
+        recordEncodedImage(image, png);
+        return true;
+    }
     const QImage pixels = comparable(image);
     const QString signature = imageSignature(pixels);
     if (isRetake(signature))
@@ -584,6 +589,38 @@ bool BoxStore::recordImage(const QImage& image, const QByteArray& png)
     remember(signature);
     recentClipImages_.push_back({items().front().id, wall_.now(), signature});
     return true;
+}
+
+void BoxStore::recordEncodedImage(const QImage& image, const QByteArray& png)
+{
+    // A screenshot's pixels take long to hash and its file long to reach the disk. The next
+    // content waits for this one, so the entries keep the order of the copies.
+    capturing_ = true;
+    imageWork_.start([this, image, png] {
+        const QString signature = imageSignature(comparable(image));
+        const QString name = writeNewFile(dir_, QStringLiteral("png"), png);
+        QMetaObject::invokeMethod(
+            this,
+            [this, signature, name, w = image.width(), h = image.height()] {
+                capturing_ = false;
+                if (name.isEmpty())
+                    return;
+                pruneRecent();
+                bool known = isRetake(signature);
+                // The screenshot tool put its shot on the clipboard as well: the imported shot
+                // is the entry.
+                for (const RecentImage& shot : recentShots_)
+                    known = known || shot.signature == signature;
+                if (known) {
+                    QFile::remove(QDir(dir_).filePath(name));
+                    return;
+                }
+                insertImage(name, w, h);
+                remember(signature);
+                recentClipImages_.push_back({items().front().id, wall_.now(), signature});
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool BoxStore::isRetake(const QString& signature) const
@@ -661,17 +698,22 @@ bool BoxStore::addImage(const QImage& image, QByteArray png, BoxItem::Kind)
     const QString name = writeNewFile(dir_, QStringLiteral("png"), png);
     if (name.isEmpty())
         return false;
+    insertImage(name, image.width(), image.height());
+    return true;
+}
+
+void BoxStore::insertImage(const QString& name, int w, int h)
+{
     items_.insertFront({.id = QUuid::createUuid(),
                         .kind = BoxItem::Kind::image,
                         .text = {},
                         .file = name,
                         .date = wall_.now(),
                         .pinned = false,
-                        .w = image.width(),
-                        .h = image.height()});
+                        .w = w,
+                        .h = h});
     trim();
     save();
-    return true;
 }
 
 std::optional<BoxItem> BoxStore::addImageFile(const QUrl& url, BoxItem::Kind kind)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <condition_variable>
@@ -262,7 +263,11 @@ private:
     void schedulePoll();
     void scheduleExpiry();
     void record(const ClipboardContent& content);
+    // With `png` (the image already encoded), the pixels are hashed and the file written off the
+    // main thread, and the entry follows.
     bool recordImage(const QImage& image, const QByteArray& png = {});
+    void recordEncodedImage(const QImage& image, const QByteArray& png);
+    void insertImage(const QString& name, int w, int h);
     bool isRetake(const QString& signature) const;
     void remember(const QString& signature);
     std::optional<BoxItem> importBytes(const QString& extension, const QByteArray& bytes, BoxItem::Kind kind);
@@ -302,6 +307,7 @@ private:
     QStringList unneeded_; // files of dropped entries, handed to the writer with the next save
     std::unique_ptr<BoxWriter> writer_;
     std::unique_ptr<ShotScanner> scanner_;
+    QThreadPool imageWork_; // one thread: clipboard images, one after another
 };
 
 } // namespace brixol

@@ -179,8 +179,7 @@ TEST_F(BoxX11, TextMarkedAsPasswordIsNotRecorded)
         // The end of the previous owner is a change too, and the helper may not answer yet:
         // wait for its own content. A password's text is not even read.
         auto arrived = [&](const ClipboardContent& c) {
-            return secret ? c.types.contains("x-kde-passwordManagerHint") && !c.text
-                          : c.text == QString("plain words");
+            return secret ? c.types.contains("x-kde-passwordManagerHint") && !c.text : c.text == QString("plain words");
         };
         QElapsedTimer t;
         t.start();
@@ -202,7 +201,9 @@ TEST_F(BoxX11, CopyingBackReachesOtherProgramsAndIsNotRecordedAgain)
     xclip({"-selection", "clipboard"}, "second");
     ASSERT_EQ(s.items().size(), 2);
     ASSERT_TRUE(s.copyToPasteboard(s.items().at(1)));
+    const auto ours = clipboard.changeCount();
     settle(300);
+    EXPECT_EQ(clipboard.changeCount(), ours) << "the server's report of our own write is no second change";
     poll();
     EXPECT_EQ(s.items().size(), 2);
     EXPECT_EQ(s.items().front().text, QString("first"));
