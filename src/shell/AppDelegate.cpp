@@ -54,8 +54,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     appController = this;
     registerLogin();
-    // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
     watchCompositor();
+    // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
     buildOverlays();
     buildStatusItem();
     buildPanels();
@@ -196,16 +196,16 @@ void AppDelegate::compositorChanged(bool running)
     overlays.clear();
     heldDrag.reset();
     // The alert runs its own event loop: not from within the watch's delivery, and one at a time.
-    if (compositorAlertShown_)
+    if (compositorAlertPending_)
         return;
-    compositorAlertShown_ = true;
+    compositorAlertPending_ = true;
     platform.scheduler->defer(this, [this] {
         platform.alerts->run("توقّف مدير تركيب النوافذ",
                              QString("أخفى بريكسول تأثيراته والتكبير وشريط الرسم، لأنها بدون مدير تركيب (مثل "
                                      "picom) تظهر سوداء وتحجب الشاشة كلها. تعود وحدها حين يعمل مدير التركيب من "
                                      "جديد."),
                              {"حسناً"});
-        compositorAlertShown_ = false;
+        compositorAlertPending_ = false;
     });
 }
 

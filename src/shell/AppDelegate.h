@@ -230,7 +230,7 @@ private:
     bool screenRebuildPending_ = false;
     // Whether a compositing manager runs: without one the overlays and the toolbar stay unmapped.
     bool compositing_ = true;
-    bool compositorAlertShown_ = false;
+    bool compositorAlertPending_ = false;
     std::optional<QStringList> lastMeetingMatches_;
 };
 
