@@ -2,6 +2,7 @@
 #include "platform/fake/Fakes.h"
 #include "settings/Ink.h"
 #include "support/QuickFind.h"
+#include "support/QuickRest.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -53,7 +54,7 @@ struct PanelViewTest : ::testing::Test {
         const QPointF at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
         QTest::mouseClick(panel.get(), Qt::LeftButton, {}, at.toPoint());
     }
-    void settle() { QTest::qWait(700); }
+    void settle() { ASSERT_TRUE(brixol::test::waitForRest(root())) << "the panel never came to rest"; }
 };
 
 TEST_F(PanelViewTest, EveryPageIsReachedByItsTitleAndOpensAtItsTop)

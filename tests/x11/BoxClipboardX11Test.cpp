@@ -45,8 +45,9 @@ protected:
         return *store;
     }
 
-    // Runs the event loop until the clipboard reports a change after `from`.
-    bool changedSince(std::uint64_t from, int ms = 5000)
+    // Runs the event loop until the clipboard reports a change after `from`. The deadline only
+    // bounds a failure: a helper program on a loaded machine may take seconds to start.
+    bool changedSince(std::uint64_t from, int ms = 30000)
     {
         QElapsedTimer t;
         t.start();
@@ -146,7 +147,7 @@ TEST_F(BoxX11, TextMarkedAsPasswordIsNotRecorded)
         const QString expected = secret ? "hunter2" : "plain words";
         QElapsedTimer t;
         t.start();
-        while (clipboard.text() != expected && t.elapsed() < 5000)
+        while (clipboard.text() != expected && t.elapsed() < 30000)
             settle(20);
         ASSERT_EQ(clipboard.text(), expected);
         s.pollClipboard();
