@@ -138,21 +138,27 @@ TEST_F(BoxX11, TextMarkedAsPasswordIsNotRecorded)
     BoxStore& s = make();
     for (const bool secret : {true, false}) {
         SCOPED_TRACE(secret);
-        const auto before = clipboard.changeCount();
-        QProcess offer;
-        offer.start(BOX_CLIPBOARD_OFFER, secret ? QStringList{"hunter2", "--secret"} : QStringList{"plain words"});
-        ASSERT_TRUE(offer.waitForStarted());
-        ASSERT_TRUE(changedSince(before));
-        // The end of the previous owner is a change too: wait for the helper's own content.
         const QString expected = secret ? "hunter2" : "plain words";
-        QElapsedTimer t;
-        t.start();
-        while (clipboard.text() != expected && t.elapsed() < 30000)
-            settle(20);
-        ASSERT_EQ(clipboard.text(), expected);
-        s.pollClipboard();
-        offer.kill();
-        offer.waitForFinished();
+        // A helper that a loaded machine keeps from answering in time has its content skipped
+        // until the next copy: it offers again, up to five times.
+        bool read = false;
+        for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+            const auto before = clipboard.changeCount();
+            QProcess offer;
+            offer.start(BOX_CLIPBOARD_OFFER, secret ? QStringList{"hunter2", "--secret"} : QStringList{"plain words"});
+            ASSERT_TRUE(offer.waitForStarted());
+            ASSERT_TRUE(changedSince(before));
+            // The end of the previous owner is a change too: wait for the helper's own content.
+            QElapsedTimer t;
+            t.start();
+            while (!(read = clipboard.text() == expected) && t.elapsed() < 10000)
+                settle(20);
+            if (read)
+                s.pollClipboard();
+            offer.kill();
+            offer.waitForFinished();
+        }
+        ASSERT_TRUE(read) << "the helper's text was never read";
     }
     ASSERT_EQ(s.items().size(), 1);
     EXPECT_EQ(s.items().front().text, QString("plain words"));
