@@ -2,6 +2,7 @@
 #include "platform/fake/Fakes.h"
 #include "settings/Ink.h"
 #include "support/QuickFind.h"
+#include "support/QuickRest.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -68,7 +69,7 @@ struct Toolbar : ::testing::Test {
         QTest::mouseClick(panel.get(), Qt::LeftButton, {}, at.toPoint());
     }
     // Lets every spring of a change settle.
-    void settle() { QTest::qWait(900); }
+    void settle() { ASSERT_TRUE(brixol::test::waitForRest(root())) << "the toolbar never came to rest"; }
 };
 
 const QStringList tools{"tool-0", "tool-1", "tool-2", "tool-3"};

@@ -3,6 +3,7 @@
 #include "settings/Font_.h"
 #include "settings/Ink.h"
 #include "support/QuickFind.h"
+#include "support/QuickRest.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -59,7 +60,7 @@ struct PanelViewTest : ::testing::Test {
         const QPointF at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
         QTest::mouseClick(panel.get(), Qt::LeftButton, {}, at.toPoint());
     }
-    void settle() { QTest::qWait(700); }
+    void settle() { ASSERT_TRUE(brixol::test::waitForRest(root())) << "the panel never came to rest"; }
 };
 
 TEST_F(PanelViewTest, EveryPageIsReachedByItsTitleAndOpensAtItsTop)

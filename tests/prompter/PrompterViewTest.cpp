@@ -5,7 +5,7 @@
 #include "prompter/PrompterPanel.h"
 #include "prompter/PrompterReader.h"
 #include "settings/Font_.h"
-#include "settings/Motion.h"
+#include "support/QuickRest.h"
 #include "ui/ViewEngine.h"
 
 #include <QClipboard>
@@ -45,7 +45,7 @@ struct PrompterView : ::testing::Test {
         ASSERT_EQ(panel->status(), QQuickView::Ready) << panel->errors().value(0).toString().toStdString();
         prompter->show();
         fake.scheduler->runPending();
-        QTest::qWait(MotionCurves::bouncy().duration + 150); // the card has come in
+        ASSERT_TRUE(test::waitForRest(panel->rootObject())) << "the card never came in";
     }
 
     QQuickItem* item(const char* name) { return panel->rootObject()->findChild<QQuickItem*>(name); }
@@ -132,7 +132,7 @@ TEST_F(PrompterView, TheEditorTakesTheCommandsTheKeysAskFor)
 {
     s.setPrompterText("نص أول");
     prompter->model().setEditing(true);
-    QTest::qWait(MotionCurves::snappy().duration + 100);
+    ASSERT_TRUE(test::waitForRest(panel->rootObject()));
     QQuickItem* editor = item("editor");
     ASSERT_TRUE(editor);
     panel->edit(PrompterSurface::Edit::SelectAll);

@@ -4,9 +4,9 @@
 
 #include "platform/fake/Fakes.h"
 #include "settings/Font_.h"
-#include "settings/Motion.h"
 #include "stage/CardMeasurer.h"
 #include "stage/StagePanel.h"
+#include "support/QuickRest.h"
 #include "ui/ViewEngine.h"
 
 #include <QQuickItem>
@@ -52,7 +52,7 @@ struct StageView : ::testing::Test {
     {
         stage.show(text);
         fake.scheduler->runPending();
-        QTest::qWait(MotionCurves::bouncy().duration + 150);
+        ASSERT_TRUE(test::waitForRest(panel->rootObject())) << "the card never came to rest";
     }
     QQuickItem* item(const char* name) { return panel->rootObject()->findChild<QQuickItem*>(name); }
 };

@@ -3,7 +3,7 @@
 #include "TextFixture.h"
 
 #include "settings/Font_.h"
-#include "settings/Motion.h"
+#include "support/QuickRest.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -127,7 +127,7 @@ struct NoticeView : ::testing::Test {
     {
         tools.show("doc.on.doc.fill", title, sub);
         fp.scheduler->runPending();
-        QTest::qWait(MotionCurves::bouncy().duration + 150);
+        ASSERT_TRUE(test::waitForRest(root())) << "the capsule never came to rest";
     }
 };
 

@@ -3,7 +3,7 @@
 #include "TextFixture.h"
 
 #include "settings/Font_.h"
-#include "settings/Motion.h"
+#include "support/QuickRest.h"
 #include "ui/Panels.h"
 #include "ui/ViewEngine.h"
 
@@ -184,7 +184,7 @@ TEST_F(CardView, AnEnglishResultIsLaidOutLeftToRightUnderAnArabicLabel)
     fp.scheduler->runPending();
     EXPECT_TRUE(part("waiting")->isVisible());
     fp.translator->finish(0, "Hello");
-    QTest::qWait(MotionCurves::bouncy().duration + 100);
+    ASSERT_TRUE(test::waitForRest(tools.translationPanel()->rootObject()));
     EXPECT_EQ(part("label")->property("text").toString(), "ترجمة إلى الإنجليزية");
     EXPECT_EQ(part("result")->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignLeft));
     EXPECT_TRUE(part("actions")->isVisible());

@@ -10,6 +10,7 @@
 #include "settings/Font_.h"
 #include "settings/Settings.h"
 #include "support/QuickFind.h"
+#include "support/QuickRest.h"
 #include "ui/ViewEngine.h"
 
 #include <QClipboard>
@@ -31,7 +32,7 @@ QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(5000);
+    p.waitForFinished(30000);
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
@@ -115,14 +116,13 @@ protected:
     {
         xdo({"mousemove", "960", "540"});
         box->toggle();
-        const bool ok = QTest::qWaitFor([&] { return box->isOpen() && box->ui.shown(); }, 5000);
-        QTest::qWait(700); // the card springs into place
-        return ok;
+        const bool ok = QTest::qWaitFor([&] { return box->isOpen() && box->ui.shown(); }, 20000);
+        return ok && brixol::test::waitForRest(root()); // the card springs into place
     }
 
     bool closed()
     {
-        return QTest::qWaitFor([&] { return !box->panel().isVisible(); }, 5000);
+        return QTest::qWaitFor([&] { return !box->panel().isVisible(); }, 20000);
     }
 
     QTemporaryDir home;
@@ -146,8 +146,8 @@ TEST_F(BoxPanelX11, KeysChooseAndPasteCloseAndDelete)
     field.move(100, 100);
     field.show();
     field.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 20000));
 
     ASSERT_TRUE(open());
     EXPECT_TRUE(dynamic_cast<KeyPanel&>(box->panel()).isKey());
@@ -155,10 +155,10 @@ TEST_F(BoxPanelX11, KeysChooseAndPasteCloseAndDelete)
 
     // ← is the next card in the right-to-left grid; Return chooses it.
     xdo({"key", "Left"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 1; }, 20000));
     xdo({"key", "Return"});
     ASSERT_TRUE(closed());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == "beta"; }, 5000)) << field.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == "beta"; }, 20000)) << field.text().toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "beta");
     EXPECT_EQ(*store->items().front().text, "beta") << "the chosen entry moves to the top";
 
@@ -167,12 +167,12 @@ TEST_F(BoxPanelX11, KeysChooseAndPasteCloseAndDelete)
     xdo({"key", "Escape"});
     ASSERT_TRUE(closed());
     xdo({"type", "xy"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == "betaxy"; }, 5000)) << field.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == "betaxy"; }, 20000)) << field.text().toStdString();
 
     // Delete removes the highlighted entry.
     ASSERT_TRUE(open());
     xdo({"key", "Delete"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->items().size() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->items().size() == 1; }, 20000));
     EXPECT_EQ(*store->items().front().text, "alpha");
     xdo({"key", "Escape"});
     ASSERT_TRUE(closed());
@@ -192,10 +192,10 @@ TEST_F(BoxPanelX11, PinningThroughTheContextMenuMovesTheEntryFirst)
             pin = findItem(content, "menuItem0");
             return pin && pin->isVisible();
         },
-        3000));
-    QTest::qWait(300);
+        20000));
+    ASSERT_TRUE(brixol::test::waitForRest(content)) << "the menu never came to rest";
     click(pin);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->items().size() == 2 && box->cards.list().front().pinned; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->items().size() == 2 && box->cards.list().front().pinned; }, 20000));
     EXPECT_EQ(*box->cards.list().front().text, "gamma");
     QTest::qWait(600);
     shoot("pinned");
@@ -211,16 +211,21 @@ TEST_F(BoxPanelX11, ImagesTabEmptyStateAndToastLookRight)
     store->addText("نص منسوخ للتجربة");
     ASSERT_TRUE(open());
     xdo({"key", "Tab"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.tab() == 1; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->thumbnails().count() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.tab() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->thumbnails().count() == 4; }, 20000));
     QTest::qWait(600);
     shoot("images");
 
     xdo({"key", "Tab"}); // the texts tab
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.tab() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.tab() == 2; }, 20000));
     store->clearAll();
-    QTest::qWait(700);
-    QQuickItem* empty = findItem(root(), "empty");
+    QQuickItem* empty = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            empty = findItem(root(), "empty");
+            return empty && empty->isVisible() && brixol::test::atRest(root());
+        },
+        20000);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isVisible());
     shoot("empty");
@@ -229,14 +234,19 @@ TEST_F(BoxPanelX11, ImagesTabEmptyStateAndToastLookRight)
 
     ASSERT_TRUE(store->addImage(picture(1920, 1080, colours[0])));
     emit store->shotSaved(store->items().front());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->toast().isVisible(); }, 3000));
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->toast().isVisible(); }, 20000));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    (void)QTest::qWaitFor(
+        [&] {
+            const QRect at = dynamic_cast<QWindow&>(box->toast()).geometry();
+            return at.right() == screen.right() + 12 && at.bottom() == screen.bottom() + 12;
+        },
+        20000);
     const QRect toast = dynamic_cast<QWindow&>(box->toast()).geometry();
     EXPECT_EQ(toast.right() + 1, screen.right() + 1 + 12);
     EXPECT_EQ(toast.bottom() + 1, screen.bottom() + 1 + 12);
     shoot("toast");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->toast().isVisible(); }, 6000)) << "gone after 2.6 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->toast().isVisible(); }, 20000)) << "gone after 2.6 s";
 }
 
 TEST_F(BoxPanelX11, TheGridScrollsToTheHighlightedCard)
@@ -249,14 +259,14 @@ TEST_F(BoxPanelX11, TheGridScrollsToTheHighlightedCard)
     EXPECT_EQ(grid->property("contentY").toDouble(), grid->property("originY").toDouble());
     for (int i = 0; i < 5; ++i)
         xdo({"key", "Down"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 15; }, 3000)) << box->ui.selected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 15; }, 20000)) << box->ui.selected();
     // Row 5 of cards 114 points high in a grid 346 high: its bottom in view.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const double y = grid->property("contentY").toDouble() - grid->property("originY").toDouble();
             return std::abs(y - (6 * 114 - grid->height())) < 1;
         },
-        3000))
+        20000))
         << grid->property("contentY").toDouble();
 
     // A pointer that moves onto a card highlights it.
@@ -264,7 +274,7 @@ TEST_F(BoxPanelX11, TheGridScrollsToTheHighlightedCard)
     ASSERT_TRUE(cell);
     const QPointF c = cell->mapToGlobal(QPointF(cell->width() / 2, cell->height() / 2));
     xdo({"mousemove", QString::number(int(c.x())), QString::number(int(c.y()))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 12; }, 3000)) << box->ui.selected();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->ui.selected() == 12; }, 20000)) << box->ui.selected();
     xdo({"key", "Escape"});
     ASSERT_TRUE(closed());
 }

@@ -66,7 +66,15 @@ struct CaptureX11 : ::testing::Test {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         stack.add(&overlay, 1000);
         stack.add(&panel, 1001);
-        QTest::qWait(300); // painted and composited
+        // Painted and composited: the screen shows each of the three.
+        const auto shows = [](QPoint at, QColor c) {
+            return near(QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0), c);
+        };
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shows({610, 405}, green) && shows({900, 600}, marker) && shows({200, 800}, marker);
+            },
+            20000));
         screen = ScreenInfo{QGuiApplication::primaryScreen()->name(), QRectF(0, 0, 1920, 1080), 1};
         QProcess::execute("xdotool", {"mousemove", "700", "450"}); // over the window: no cursor may show
     }

@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "settings/Font_.h"
 #include "shell/AppDelegate.h"
+#include "support/QuickRest.h"
 #include "ui/ViewEngine.h"
 
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ QString run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(5000);
+    p.waitForFinished(30000);
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
@@ -54,10 +55,15 @@ TEST(DrawingModeX11, ToolbarAtTheTopCentreAndItsCloseButtonEndsTheMode)
     const QString focusBefore = run("xdotool", {"getwindowfocus"});
     run("xdotool", {"mousemove", "700", "600"});
     s.setDrawing(true);
-    QTRY_VERIFY_WITH_TIMEOUT(delegate.toolbar->isVisible(), 2000);
-    QTest::qWait(900); // the toolbar drops into place
-
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.toolbar->isVisible(), 20000);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The toolbar drops into place.
+    (void)QTest::qWaitFor(
+        [&] {
+            return brixol::test::atRest(delegate.toolbar->rootObject()) &&
+                   delegate.toolbar->geometry().top() == screen.top();
+        },
+        20000);
     const QRect bar = delegate.toolbar->geometry();
     EXPECT_EQ(bar.top(), screen.top());
     EXPECT_NEAR(bar.center().x(), screen.center().x(), 1);

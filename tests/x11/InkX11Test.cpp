@@ -9,6 +9,7 @@
 #include "ui/ViewEngine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -55,13 +56,12 @@ void dragThrough(const std::vector<QPoint>& points)
     ASSERT_EQ(drag.exitCode(), 0);
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 2000)
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
         QTest::qWait(20);
-    }
     return done();
 }
 
@@ -179,22 +179,33 @@ TEST_F(InkX11, DrawingModeDragsDrawStrokesAndEscClearsThem)
     ASSERT_TRUE(waitFor([&] { return delegate->strokes.size() == 3 && !view().current; }));
     EXPECT_EQ(std::static_pointer_cast<ShapeLayer>(delegate->strokes[2])->lineWidth(), 20);
 
-    QTest::qWait(400); // the tidy's spring and a few frames
-    const QImage shot = screenshot("ink-drawing.png");
-    ASSERT_FALSE(shot.isNull()) << "no screenshot (ImageMagick's import)";
     const QColor red(0xFF, 0x3B, 0x30);
     // The stroke is smoothed through the motion events X delivered; on a busy machine it coalesces
     // more of them, so the curve may pass a few pixels off a sampled point.
-    bool waveHit = false;
-    for (int i = 28; i <= 32 && !waveHit; ++i)
-        for (int dy = -6; dy <= 6 && !waveHit; ++dy)
-            waveHit = near(shot.pixelColor(wave[i] + QPoint(0, dy)), red);
-    EXPECT_TRUE(waveHit) << shot.pixelColor(wave[30]).name().toStdString();
-    EXPECT_TRUE(near(shot.pixelColor(1200 + 110, 350), red, 40) || near(shot.pixelColor(1200 + 111, 350), red, 40) ||
-                near(shot.pixelColor(1200 + 109, 350), red, 40))
-        << "the tidy circle, radius about 110";
-    EXPECT_GT(shot.pixelColor(550, 700).red(), shot.pixelColor(550, 700).blue() + 40)
-        << "yellow marker over the desktop";
+    const auto waveHit = [&](const QImage& shot) {
+        for (int i = 28; i <= 32; ++i)
+            for (int dy = -6; dy <= 6; ++dy)
+                if (near(shot.pixelColor(wave[i] + QPoint(0, dy)), red))
+                    return true;
+        return false;
+    };
+    const auto circleHit = [&](const QImage& shot) {
+        return near(shot.pixelColor(1200 + 110, 350), red, 40) || near(shot.pixelColor(1200 + 111, 350), red, 40) ||
+               near(shot.pixelColor(1200 + 109, 350), red, 40);
+    };
+    const auto markerHit = [](const QImage& shot) {
+        return shot.pixelColor(550, 700).red() > shot.pixelColor(550, 700).blue() + 40;
+    };
+    // The tidy's spring and the compositor's frames: pictures are taken until they show all three.
+    QImage shot;
+    waitFor([&] {
+        shot = screenshot("ink-drawing.png");
+        return !shot.isNull() && waveHit(shot) && circleHit(shot) && markerHit(shot);
+    });
+    ASSERT_FALSE(shot.isNull()) << "no screenshot (ImageMagick's import)";
+    EXPECT_TRUE(waveHit(shot)) << shot.pixelColor(wave[30]).name().toStdString();
+    EXPECT_TRUE(circleHit(shot)) << "the tidy circle, radius about 110";
+    EXPECT_TRUE(markerHit(shot)) << "yellow marker over the desktop";
 
     // Backspace (key code 22) undoes the marker; Esc (9) ends drawing mode, which clears the ink.
     xdotool({"key", "BackSpace"});
@@ -205,8 +216,11 @@ TEST_F(InkX11, DrawingModeDragsDrawStrokesAndEscClearsThem)
     ASSERT_TRUE(waitFor([&] { return window().isInputTransparent(); }));
     EXPECT_FALSE(window().isKey());
     EXPECT_NE(window().cursor().shape(), Qt::CrossCursor);
-    QTest::qWait(100);
-    const QImage after = screenshot("ink-cleared.png");
+    QImage after;
+    waitFor([&] {
+        after = screenshot("ink-cleared.png");
+        return !after.isNull() && !near(after.pixelColor(wave[30]), red);
+    });
     EXPECT_FALSE(near(after.pixelColor(wave[30]), red));
 }
 

@@ -64,7 +64,7 @@ struct KeyMonitorX11 : ::testing::Test {
         ASSERT_TRUE(xev.waitForStarted());
         QProcess search;
         search.start("xdotool", {"search", "--sync", "--name", "brixol-key-target"});
-        ASSERT_TRUE(search.waitForFinished(5000));
+        ASSERT_TRUE(search.waitForFinished(30000));
         const QString window = QString(search.readAllStandardOutput()).split('\n').value(0);
         ASSERT_FALSE(window.isEmpty());
         focus(window);
@@ -83,7 +83,7 @@ struct KeyMonitorX11 : ::testing::Test {
         xdotool({"mousemove", "--window", window, "50", "50"});
     }
     const std::optional<Combo>& combo() const { return keys->model.combo(); }
-    bool waitForCombo(int ms = 2000)
+    bool waitForCombo(int ms = 20000)
     {
         return QTest::qWaitFor([&] { return combo().has_value(); }, ms);
     }

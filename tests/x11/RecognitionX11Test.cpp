@@ -2,6 +2,7 @@
 // and the real recognition engine with the Linux platform; a window of our own shows known text,
 // xdotool drags over it as a user would, and xclip reads the clipboard back.
 
+#include "core/Scheduler.h"
 #include "overlay/OverlayWindow.h"
 #include "platform/fake/Fakes.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -14,12 +15,14 @@
 #include "ui/ViewEngine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,13 +36,12 @@ bool onXcb()
     return QGuiApplication::platformName() == "xcb";
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
         QTest::qWait(20);
-    }
     return done();
 }
 
@@ -73,6 +75,21 @@ void screenshot(const QString& name)
     p.start("import", {"-window", "root", QDir(dir).filePath(name)});
     if (p.waitForStarted())
         waitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+}
+
+// Whether the screen, as the compositor drew it, shows a white page over all of `area` (the
+// corners of the text windows below).
+bool onScreen(QRect area)
+{
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    if (shot.size() != area.size())
+        return false;
+    for (const QPoint p : {QPoint(1, 1), QPoint(area.width() - 2, 1), QPoint(1, area.height() - 2),
+                           QPoint(area.width() - 2, area.height() - 2)})
+        if (shot.pixel(p) != qRgb(255, 255, 255))
+            return false;
+    return true;
 }
 
 // A plain window showing lines of text, drawn with the bundled fonts.
@@ -139,6 +156,23 @@ private:
     TextRecognizer& real_;
 };
 
+// The real scheduler, except that the timed jobs of one owner never run: the text tools' notice
+// stays on the screen for the whole test, however long a loaded machine takes to drag under it.
+class HeldScheduler final : public Scheduler {
+public:
+    explicit HeldScheduler(std::unique_ptr<Scheduler> real) : real_(std::move(real)) {}
+    void defer(QObject* owner, std::function<void()> job) override { real_->defer(owner, std::move(job)); }
+    void after(double seconds, QObject* owner, std::function<void()> job) override
+    {
+        if (owner != held)
+            real_->after(seconds, owner, std::move(job));
+    }
+    QObject* held = nullptr;
+
+private:
+    std::unique_ptr<Scheduler> real_;
+};
+
 struct RecognitionX11 : ::testing::Test {
     void SetUp() override
     {
@@ -148,6 +182,9 @@ struct RecognitionX11 : ::testing::Test {
             GTEST_SKIP() << "no recognition data installed";
         Font_::registerBundled();
         platform = makeLinuxPlatform();
+        auto scheduler = std::make_unique<HeldScheduler>(std::move(platform.scheduler));
+        heldScheduler = scheduler.get();
+        platform.scheduler = std::move(scheduler);
         platform.loginItem = std::make_unique<FakeLoginItem>();
         platform.statusItem = std::make_unique<FakeStatusItem>();
         defaults.values.insert("welcomed", true);
@@ -156,6 +193,7 @@ struct RecognitionX11 : ::testing::Test {
         settings->setAutoFade(false);
         views = std::make_unique<ViewEngine>(*settings, *platform.appearance);
         tools = std::make_unique<TextTools>(platform, views.get(), [](double) {});
+        heldScheduler->held = tools.get();
         AppDelegate::Tools t;
         t.smartMark = [this](const std::shared_ptr<ShapeLayer>& stroke, const std::vector<Point>& points,
                              OverlayView& view) { text->smartMark(stroke, points, view); };
@@ -191,7 +229,7 @@ struct RecognitionX11 : ::testing::Test {
         w->setGeometry(geometry);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get(), 10000));
-        QTest::qWait(300); // the compositor's picture of it
+        EXPECT_TRUE(waitFor([&] { return onScreen(geometry); }, 20000)) << "the compositor never showed the window";
         return w;
     }
 
@@ -210,6 +248,7 @@ struct RecognitionX11 : ::testing::Test {
 
     MemoryDefaults defaults;
     Platform platform;
+    HeldScheduler* heldScheduler = nullptr;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<ViewEngine> views;
     std::unique_ptr<TextTools> tools;

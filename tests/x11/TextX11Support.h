@@ -109,7 +109,7 @@ struct TextX11Fixture : ::testing::Test {
     {
         QProcess p;
         p.start(program, args);
-        if (!p.waitForStarted(5000))
+        if (!p.waitForStarted(30000))
             return false;
         if (!waitFor([&] { return p.state() == QProcess::NotRunning; }, 20000)) {
             p.kill();

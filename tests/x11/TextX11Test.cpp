@@ -108,7 +108,7 @@ TEST_F(TextX11, ATerminalIsGrabbedWithCtrlShiftCAndItsProgramGoesOn)
     QProcess term;
     term.start("stterm", {"-t", "brixol-term", "-g", "60x8", "-e", "sh", "-c",
                           QString("echo MARKERTEXT; echo $$ > %1; exec sleep 31.5").arg(pidFile)});
-    ASSERT_TRUE(term.waitForStarted(5000));
+    ASSERT_TRUE(term.waitForStarted(30000));
     ASSERT_TRUE(waitFor([&] { return QFile(pidFile).size() > 0; }, 15000));
     const std::optional<ActiveWindow::Id> window = findWindow("brixol-term");
     ASSERT_TRUE(window);

@@ -38,7 +38,7 @@ QImage screenshot()
 {
     QProcess import;
     import.start("import", {"-window", "root", "png:-"});
-    import.waitForFinished(10000);
+    import.waitForFinished(30000);
     return QImage::fromData(import.readAllStandardOutput(), "PNG");
 }
 
@@ -67,28 +67,37 @@ TEST(ZoomX11, TheScreenUnderThePointerIsMagnifiedAboutIt)
     // The pointer 50 px right of and 50 px above the quadrants' centre: magnified about the
     // pointer, the centre moves to 100 px away from it.
     QProcess::execute("xdotool", {"mousemove", "950", "450"});
-    QTest::qWait(300);
     s.setZoomOn(true);
-    QTest::qWait(1500);
-    ASSERT_TRUE(magnifier.isRunning());
-    ASSERT_GT(delegate.zoomCur, 1.95);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return magnifier.isRunning() && delegate.zoomCur > 1.95; }, 20000));
 
-    const QImage shot = screenshot();
+    // The quadrants' centre, magnified about (950, 450), lands at (850, 550). Past the window's
+    // own right edge (x 1100) its magnified picture goes on to x 1250, and the desktop's grey
+    // after it. The compositor shows the zoom a few frames later: pictures are taken until then.
+    QImage shot;
+    auto colourAt = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
+    const auto magnified = [&] {
+        return colourAt(840, 540).red() > 180 && colourAt(860, 540).green() > 120 && colourAt(840, 560).blue() > 180 &&
+               colourAt(860, 560).red() > 180 && colourAt(860, 560).green() > 150 &&
+               colourAt(1200, 450).green() > 120 && colourAt(1270, 450).green() < 140;
+    };
+    (void)QTest::qWaitFor(
+        [&] {
+            shot = screenshot();
+            return !shot.isNull() && magnified();
+        },
+        20000);
     ASSERT_FALSE(shot.isNull());
     shot.save(QDir::temp().filePath("brixol-zoom.png"));
-    auto colourAt = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
-    // The quadrants' centre, magnified about (950, 450), lands at (850, 550).
     EXPECT_GT(colourAt(840, 540).red(), 180) << "top left: red";
     EXPECT_GT(colourAt(860, 540).green(), 120) << "top right: green";
     EXPECT_GT(colourAt(840, 560).blue(), 180) << "bottom left: blue";
     EXPECT_GT(colourAt(860, 560).red(), 180) << "bottom right: yellow";
     EXPECT_GT(colourAt(860, 560).green(), 150) << "bottom right: yellow";
-    // Past the window's own right edge (x 1100) its magnified picture goes on to x 1250.
     EXPECT_GT(colourAt(1200, 450).green(), 120);
     EXPECT_LT(colourAt(1270, 450).green(), 140) << "and the desktop's grey after it";
 
     s.setZoomOn(false);
-    QTest::qWait(1500);
+    (void)QTest::qWaitFor([&] { return delegate.zoomCur == 1.0 && !magnifier.isRunning(); }, 20000);
     EXPECT_EQ(delegate.zoomCur, 1.0);
     EXPECT_FALSE(magnifier.isRunning()) << "the stream stops once the zoom is back at rest";
 }

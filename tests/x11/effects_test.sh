@@ -26,13 +26,18 @@ xdotool mousemove 250 250 click 1
 wait_for 30 grep -q ButtonRelease "$home/xev.log" || fail "the click did not reach the window below the overlay"
 
 xdotool mousemove 900 500
-sleep 0.3
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}'; }
 channel() { printf '%d' "0x${1:$2:2}"; }
-ring=$(pixel 922 500)         # on the ring: radius 22 around the pointer
-hole=$(pixel 960 500)         # inside the spotlight's clear circle
-dimmed=$(pixel 1300 800)      # outside it
-background=$(pixel 5 1075)    # the root's grey, dimmed too
+# The ring and the spotlight follow the pointer a few frames later: look until they are drawn.
+drawn() {
+  ring=$(pixel 922 500)         # on the ring: radius 22 around the pointer
+  hole=$(pixel 960 500)         # inside the spotlight's clear circle
+  dimmed=$(pixel 1300 800)      # outside it
+  background=$(pixel 5 1075)    # the root's grey, dimmed too
+  [ "$(channel "$ring" 1)" -gt 180 ] && [ "$(channel "$ring" 3)" -lt 120 ] &&
+    [ "$(channel "$hole" 1)" -gt "$(channel "$dimmed" 1)" ] && [ "$(channel "$dimmed" 1)" -lt 100 ]
+}
+wait_for 20 drawn || true
 [ "$(channel "$ring" 1)" -gt 180 ] && [ "$(channel "$ring" 3)" -lt 120 ] || fail "no red ring at the pointer: $ring"
 [ "$(channel "$hole" 1)" -gt "$(channel "$dimmed" 1)" ] || fail "the hole ($hole) is not lighter than the dim ($dimmed)"
 [ "$(channel "$dimmed" 1)" -lt 100 ] || fail "the screen is not dimmed: $dimmed ($background)"

@@ -64,11 +64,15 @@ shot paused-tab
 # The banner's pill "تشغيل", at the left of the banner's row.
 at 50 32
 wait_for 30 has '"enabled": true' || fail "تشغيل did not switch the program on"
-sleep 0.6
-geometry
+# The banner folds away and the card comes back to full strength over a few frames.
+running() {
+  geometry
+  running_dark=$(darkest "300x200+$((PX + 20))+$((PY + 254))")
+  [ "$PH" -eq $((paused_height - 46)) ] && [ "$running_dark" -lt 40 ]
+}
+wait_for 30 running || true
 shot running
 [ "$PH" -eq $((paused_height - 46)) ] || fail "the banner did not go: height $PH, paused $paused_height"
-running_dark=$(darkest "300x200+$((PX + 20))+$((PY + 254))")
 [ "$running_dark" -lt 40 ] || fail "the running card is still faint (darkest grey $running_dark)"
 echo "paused card darkest grey $paused_dark, running $running_dark"
 
@@ -82,16 +86,16 @@ done
 at 53 323
 wait_for 30 has '"pointer": true' || fail "the pointer switch did not reach the setting file"
 xdotool mousemove 900 500
-sleep 0.4
-ring=$(pixel 922 500)
+ring_on() { ring=$(pixel 922 500); [ "$(channel "$ring" 1)" -gt 180 ] && [ "$(channel "$ring" 3)" -lt 120 ]; }
+wait_for 30 ring_on || true
 [ "$(channel "$ring" 1)" -gt 180 ] && [ "$(channel "$ring" 3)" -lt 120 ] || fail "no red ring at the pointer: $ring"
 shot ring-on
 wait_for 20 shown || open_panel
 at 313 377
 wait_for 30 has '"ring": false' || fail "the ring chip did not reach the setting file"
 xdotool mousemove 900 500
-sleep 0.4
-gone=$(pixel 922 500)
+ring_off() { gone=$(pixel 922 500); [ "$(channel "$gone" 3)" -gt 120 ] || [ "$(channel "$gone" 1)" -lt 180 ]; }
+wait_for 30 ring_off || true
 [ "$(channel "$gone" 3)" -gt 120 ] || [ "$(channel "$gone" 1)" -lt 180 ] || fail "the ring is still drawn: $gone"
 shot ring-off
 echo "ring pixel $ring with the chip on, $gone with it off"

@@ -26,8 +26,10 @@ start() {
   "$brixol" 2>>"$home/log" &
   pid=$!
   wait_for 100 shown || fail "the teleprompter did not open"
-  sleep 0.8 # the card's appear animation
+  wait_for 50 still || true
 }
+# The card's appear animation is over: two pictures of it, a moment apart, are the same.
+still() { card_shot "$home/still-a.png"; sleep 0.2; card_shot "$home/still-b.png"; ! differs "$home/still-a.png" "$home/still-b.png"; }
 stop() {
   kill -TERM "$pid"
   wait "$pid" || true
