@@ -49,13 +49,8 @@ embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | gre
 # once KIND: prints "stall-ms hub-ms rss-MiB"
 once() {
   local kind=$1 home pid owner="" sampler hub t0 t1
-  home=$(mktemp -d)
-  mkdir -p "$home/config/brixol" "$home/run"
-  chmod 700 "$home/run"
-  echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$program" 2>/dev/null &
-  pid=$!
+  home=$(fresh_home)
+  start_in "$home" "$program" 2>/dev/null
   for _ in $(seq 300); do embedded && break; sleep 0.05; done
   sleep 1
   xdotool mousemove 960 540
