@@ -25,13 +25,8 @@ echo "$processes sleep processes running; the user has $(pgrep -c -u "$(id -u)")
 
 once() { # once SETTINGS_JSON: prints the program's share of a core, in per cent
   local settings=$1 home pid p0 p1
-  home=$(mktemp -d)
-  mkdir -p "$home/config/brixol" "$home/run"
-  chmod 700 "$home/run"
-  echo "$settings" >"$home/config/brixol/brixol.json"
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$brixol" 2>/dev/null &
-  pid=$!
+  home=$(fresh_home "$settings")
+  start_in "$home" "$brixol" 2>/dev/null
   sleep 2
   xdotool mousemove 960 540
   sleep 3 # start-up and the first scans are over

@@ -3,10 +3,10 @@
 #   bench/clipboard-owners.sh [BUILD_DIR] [RUNS] [CASES...]
 # For each owner (tests/x11/ClipboardOffer.cpp --owner=KIND; "none" is no owner at all), a fresh
 # program runs; the owner takes the clipboard, and for 7 s the program's main thread is sampled
-# from /proc every 2 ms: it is stalled while it is not asleep in the event loop's poll (of more
-# than one descriptor; a wait for one clipboard answer polls one). Time it
-# spent waiting for a CPU (the machine's load, from schedstat) is not counted. Then, with the
-# owner still there (the storm still copying), Ctrl is held alone until the hub window maps.
+# from /proc every 2 ms by bench/main-stall.py: it is stalled while it is not asleep in the event
+# loop's poll (a wait for one clipboard answer is a stall too). Time it spent waiting for a CPU
+# (the machine's load) is not counted. Then, with the owner still there (the storm still
+# copying), Ctrl is held alone until the hub window maps.
 # Printed per case, over RUNS (3) runs: the longest stall, the hub's latency (about 0.85 s when
 # nothing is in the way) and the growth of resident memory over the 7 s, as "median [min-max]".
 # BRIXOL_PROGRAM names another build's program to measure (for a before and after); the helpers
@@ -40,46 +40,8 @@ with open(sys.argv[1], "wb") as f:
             + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 EOF
 
-# sample PID SECONDS: prints "longest-stall-ms rss-growth-MiB" for the main thread of PID.
-sample() {
-  python3 - "$1" "$2" <<'EOF'
-import sys, time
-pid, seconds = sys.argv[1], float(sys.argv[2])
-task = f"/proc/{pid}/task/{pid}/"
-def rss():
-    for line in open(f"/proc/{pid}/status"):
-        if line.startswith("VmRSS"):
-            return int(line.split()[1]) / 1024
-def queued():
-    return int(open(task + "schedstat").read().split()[1]) / 1e9
-# Asleep in the event loop: Qt's loop polls several descriptors at once; a wait of its own for
-# one answer (a poll of one descriptor, a futex) is a stall.
-def waiting():
-    stat = open(task + "stat").read()
-    if stat[stat.rindex(")") + 2] != "S":
-        return False
-    call = open(task + "syscall").read().split()
-    return call[0] in ("7", "271") and int(call[2], 16) >= 2
-start = rss(); top = start; longest = 0.0; since = None
-end = time.monotonic() + seconds
-try:
-    while time.monotonic() < end:
-        now = time.monotonic()
-        if waiting():
-            if since is not None:
-                longest = max(longest, now - since[0] - (queued() - since[1]))
-            since = None
-        elif since is None:
-            since = (now, queued())
-        top = max(top, rss())
-        time.sleep(0.002)
-    if since is not None:
-        longest = max(longest, time.monotonic() - since[0] - (queued() - since[1]))
-except FileNotFoundError:
-    pass
-print(f"{longest * 1000:.0f} {top - start:.0f}")
-EOF
-}
+# figure KEY: one figure of the sampler's line.
+figure() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" "$work/sample"; }
 
 hub_shown() { xwininfo -name "brixol hub" 2>/dev/null | grep -q "IsViewable"; }
 embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | grep -q '"brixol"'; }
@@ -87,17 +49,12 @@ embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | gre
 # once KIND: prints "stall-ms hub-ms rss-MiB"
 once() {
   local kind=$1 home pid owner="" sampler hub t0 t1
-  home=$(mktemp -d)
-  mkdir -p "$home/config/brixol" "$home/run"
-  chmod 700 "$home/run"
-  echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$program" 2>/dev/null &
-  pid=$!
+  home=$(fresh_home)
+  start_in "$home" "$program" 2>/dev/null
   for _ in $(seq 300); do embedded && break; sleep 0.05; done
   sleep 1
   xdotool mousemove 960 540
-  sample "$pid" "$seconds" >"$work/sample" &
+  "$root/bench/main-stall.py" "$pid" "$seconds" >"$work/sample" &
   sampler=$!
   case $kind in
     none) ;;
@@ -118,7 +75,7 @@ once() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$home"
-  echo "$(cut -d' ' -f1 "$work/sample") $hub $(cut -d' ' -f2 "$work/sample")"
+  echo "$(figure longest_stall_less_cpu_wait_ms) $hub $(printf '%.0f' "$(figure rss_peak_above_start_mib)")"
 }
 
 # stat VALUES...: "median [min-max]"

@@ -15,13 +15,8 @@ runs=${3:-3}
 
 once() { # once MOVE SETTINGS_JSON: prints "program% xserver%"
   local move=$1 settings=$2 home pid mover="" p0 x0 p1 x1
-  home=$(mktemp -d)
-  mkdir -p "$home/config/brixol" "$home/run"
-  chmod 700 "$home/run"
-  echo "$settings" >"$home/config/brixol/brixol.json"
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$build/src/brixol" 2>/dev/null &
-  pid=$!
+  home=$(fresh_home "$settings")
+  start_in "$home" "$build/src/brixol" 2>/dev/null
   sleep 2
   xdotool mousemove 960 540
   if [ "$move" = yes ]; then

@@ -22,7 +22,7 @@ soak=${3:-60}
 
 screen=$build/tests/x11/x11_key_screen
 [ -x "$screen" ] || { echo "build the x11_key_screen target first"; exit 1; }
-home=$(mktemp -d)
+home=$(fresh_home '{"welcomed": true, "hubIntroduced": true, "loginOff": true, "keys": true, "keysAll": true}')
 pid=""
 term=""
 cleanup() {
@@ -31,15 +31,9 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-mkdir -p "$home/config/brixol" "$home/run"
-chmod 700 "$home/run"
-echo '{"welcomed": true, "hubIntroduced": true, "loginOff": true, "keys": true, "keysAll": true}' \
-  >"$home/config/brixol/brixol.json"
 xev -geometry 300x300+100+100 >/dev/null 2>&1 &
 term=$!
-HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-  QT_LOGGING_RULES="brixol.keys.info=true" "$build/src/brixol" 2>"$home/log" &
-pid=$!
+QT_LOGGING_RULES="brixol.keys.info=true" start_in "$home" "$build/src/brixol" 2>"$home/log"
 for _ in $(seq 150); do grep -q "key monitor installed" "$home/log" && break; sleep 0.1; done
 win=$(xdotool search --name '^Event Tester$' | head -n1 || true)
 [ -n "$win" ] && xdotool windowactivate "$win" >/dev/null 2>&1 || true

@@ -8,7 +8,7 @@
 #    off.
 # 2. Typing into the million-character script: the editor is opened and letters are typed at
 #    5 a second for 6 s; the longest time the main thread stayed away from its event loop
-#    (bench/ThreadStall.cpp, sampled every 2 ms).
+#    (bench/main-stall.py, sampled every 2 ms).
 # Median and range over RUNS (3 by default), each from a fresh home folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +18,6 @@ parts=${3:-start typing}
 
 . "$root/bench/session.sh" "$build" "$runs" "$parts"
 
-stall=${BRIXOL_THREAD_STALL:-$root/build/bench/thread_stall}
 burst=${BRIXOL_KEY_BURST:-$root/build/bench/key_burst}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -112,12 +111,12 @@ for _ in $(seq "$runs"); do
   sleep 1.5
   xdotool mousemove $((X + 360)) $((Y + 160)) click 1
   sleep 1
-  "$stall" "$pid" 7 >"$work/stall" &
+  "$root/bench/main-stall.py" "$pid" 7 >"$work/stall" &
   sampler=$!
   sleep 0.5
   "$burst" 5 6 >/dev/null
   wait "$sampler"
-  awk '{ print $2 }' "$work/stall" >>"$work/stalls"
+  sed -n 's/^longest_stall_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/stalls"
   finish
 done
 printf '  %-10s %s\n' "per key" "$(summary <"$work/stalls")"

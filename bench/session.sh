@@ -14,3 +14,26 @@ hz=$(getconf CLK_TCK)
 rss() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 # The X server this session started; another session's server may run beside it.
 xserver=${BRIXOL_XSERVER_PID:?run under scripts/xsession}
+
+# A fresh home folder for one run of the program, with SETTINGS (JSON) as its settings file, the
+# welcome and the login offer already behind it by default. Prints the folder.
+fresh_home() { # fresh_home [SETTINGS]
+  local home
+  home=$(mktemp -d)
+  mkdir -p "$home/config/brixol" "$home/run"
+  chmod 700 "$home/run"
+  printf '%s\n' "${1:-{\"welcomed\": true, \"hubIntroduced\": true, \"loginOff\": true\}}" \
+    >"$home/config/brixol/brixol.json"
+  echo "$home"
+}
+
+# Starts PROGRAM in the background with every folder it writes inside HOME, so nothing of the
+# user's own is read or touched; its process id is left in `pid` (the caller's local one if it
+# has one). Redirections and variables on the call reach the program.
+start_in() { # start_in HOME PROGRAM [ARGS...]
+  local home=$1
+  shift
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+    XDG_RUNTIME_DIR=$home/run "$@" &
+  pid=$!
+}

@@ -22,13 +22,9 @@ printf 'not a picture at all' >"$work/junk.png"
 
 run() { # run NAME SOURCE
   local name=$1 source=$2 home pid shots out entries
-  home=$(mktemp -d)
-  mkdir -p "$home/config/brixol" "$home/run" "$home/Pictures/Screenshots"
-  chmod 700 "$home/run"
-  printf '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$build/src/brixol" 2>"${BRIXOL_BENCH_LOG:-/dev/null}" &
-  pid=$!
+  home=$(fresh_home)
+  mkdir -p "$home/Pictures/Screenshots"
+  start_in "$home" "$build/src/brixol" 2>"${BRIXOL_BENCH_LOG:-/dev/null}"
   # Started: the box folder exists and the main thread has gone quiet.
   for _ in $(seq 200); do [ -d "$home/data/Brixol/Box" ] && break; sleep 0.05; done
   "$root/bench/main-stall.py" "$pid" 30 --settle 1.5 >/dev/null

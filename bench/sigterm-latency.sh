@@ -18,13 +18,8 @@ sleep 1
 
 times=()
 for i in $(seq "$runs"); do
-  home=$(mktemp -d)
-  mkdir -p "$home/config/brixol" "$home/run"
-  chmod 700 "$home/run"
-  printf '{"welcomed": true, "hubIntroduced": true, "loginOff": true}' >"$home/config/brixol/brixol.json"
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
-    "$build/src/brixol" 2>"${BRIXOL_BENCH_LOG:-/dev/null}" &
-  pid=$!
+  home=$(fresh_home)
+  start_in "$home" "$build/src/brixol" 2>"${BRIXOL_BENCH_LOG:-/dev/null}"
   delay=$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.3f", rand() * 2 }')
   sleep "$delay"
   t0=$(date +%s%N)
