@@ -18,7 +18,6 @@ parts=${3:-start typing}
 
 . "$root/bench/session.sh" "$build" "$runs" "$parts"
 
-burst=${BRIXOL_KEY_BURST:-$root/build/bench/key_burst}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -114,7 +113,7 @@ for _ in $(seq "$runs"); do
   "$root/bench/main-stall.py" "$pid" 7 >"$work/stall" &
   sampler=$!
   sleep 0.5
-  "$burst" 5 6 >/dev/null
+  xdotool type --delay 200 abcdefghijklmnopqrstuvwxyzabcd # 5 letters a second for 6 s
   wait "$sampler"
   sed -n 's/^longest_stall_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/stalls"
   finish
