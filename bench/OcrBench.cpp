@@ -3,6 +3,7 @@
 // resident memory with the engine loaded. Under scripts/xsession it also measures the user's
 // whole path: the grab of the region of a window on the screen, then its recognition.
 
+#include "RecognizeNow.h"
 #include "platform/linux/TesseractRecognizer.h"
 #include "platform/linux/XCompositeCapture.h"
 #include "support/TextFixtures.h"
@@ -24,19 +25,6 @@
 using namespace brixol;
 
 namespace {
-
-Recognition recognizeNow(TextRecognizer& recognizer, const QImage& image)
-{
-    QObject owner;
-    std::optional<Recognition> result;
-    QEventLoop loop;
-    recognizer.recognize(image, &owner, [&](Recognition r) {
-        result = std::move(r);
-        loop.quit();
-    });
-    loop.exec();
-    return result.value_or(Recognition{});
-}
 
 double residentMegabytes()
 {
@@ -71,6 +59,21 @@ TesseractRecognizer& engine()
     return recognizer;
 }
 
+// Each iteration reads IMAGE once with the loaded engine; the lines read and the resident memory
+// go with the figures.
+void timeReadings(benchmark::State& state, const QImage& image)
+{
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        lines = recognizeNow(engine(), image).lines.size();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["lines"] = double(lines);
+    state.counters["rss_MB"] = residentMegabytes();
+}
+
 void BM_EngineLoad(benchmark::State& state)
 {
     const QImage tiny = fixtures::renderLines({"a"}, 24, Qt::black, Qt::white);
@@ -88,15 +91,7 @@ void BM_Region800x200(benchmark::State& state)
 {
     const QImage image = region();
     recognizeNow(engine(), image); // loads the engine
-    std::size_t lines = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        lines = recognizeNow(engine(), image).lines.size();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    state.counters["lines"] = double(lines);
-    state.counters["rss_MB"] = residentMegabytes();
+    timeReadings(state, image);
     state.counters["rss_before_engine_MB"] = baselineMegabytes;
 }
 BENCHMARK(BM_Region800x200)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -140,15 +135,7 @@ void BM_Slide1920x1080(benchmark::State& state)
 {
     const QImage image = slide();
     recognizeNow(engine(), image);
-    std::size_t lines = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        lines = recognizeNow(engine(), image).lines.size();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    state.counters["lines"] = double(lines);
-    state.counters["rss_MB"] = residentMegabytes();
+    timeReadings(state, image);
 }
 BENCHMARK(BM_Slide1920x1080)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

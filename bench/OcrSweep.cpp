@@ -8,6 +8,7 @@
 // Prints one row per case group and the totals: lines read exactly (after collapsing whitespace),
 // lines lost, split or out of order, and the characters' error rate.
 
+#include "RecognizeNow.h"
 #include "platform/linux/TesseractRecognizer.h"
 
 #include <QApplication>
@@ -221,16 +222,8 @@ Score score(const QStringList& expected, const QStringList& read)
 
 QStringList readLines(TextRecognizer& recognizer, const QImage& image)
 {
-    QObject owner;
-    std::optional<Recognition> result;
-    QEventLoop loop;
-    recognizer.recognize(image, &owner, [&](Recognition r) {
-        result = std::move(r);
-        loop.quit();
-    });
-    loop.exec();
     QStringList out;
-    for (const RecognizedLine& l : result->lines)
+    for (const RecognizedLine& l : recognizeNow(recognizer, image).lines)
         out << l.text.simplified();
     return out;
 }
