@@ -277,7 +277,10 @@ void PrompterReader::step(int budgetMs)
     std::size_t i = std::size_t(
         std::max<std::ptrdiff_t>(0, std::upper_bound(tops_.begin(), tops_.end(), -top) - tops_.begin() - 1));
     bool inView = true;
-    while (pending_ > 0 && clock.elapsed() < budgetMs) {
+    // At least one block a step, however long the thread waited for a processor meanwhile: a
+    // single edited paragraph is then laid out at once.
+    bool laidOne = false;
+    while (pending_ > 0 && (!laidOne || clock.elapsed() < budgetMs)) {
         if (i >= blocks_.size() || (inView && i < tops_.size() && top + tops_[i] > H)) {
             if (!inView)
                 break;
@@ -287,6 +290,7 @@ void PrompterReader::step(int budgetMs)
         }
         if (!blocks_[i].layout) {
             layOut(i);
+            laidOne = true;
             if (inView)
                 measure(); // what is in view depends on what was measured above it
         }
