@@ -3,7 +3,10 @@
 // around the ink, or with a 20 px margin. Text is drawn by Qt (a QLabel; under scripts/xsession
 // shown on the screen and grabbed from it) and by pango (pango-view).
 //
-//   ocr_sweep [--models Arabic+eng,ara+eng,...] [--quick] [--cases FILE]
+//   ocr_sweep [--models Arabic+eng,ara+eng,...] [--quick] [--only REGEX] [--dump DIR]
+//
+// --only keeps the cases whose "script face" matches (e.g. "arabic Amiri"); --dump saves each
+// case not read exactly into DIR and prints what was read.
 //
 // Prints one row per case group and the totals: lines read exactly (after collapsing whitespace),
 // lines lost, split or out of order, and the characters' error rate.
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -278,6 +282,7 @@ int main(int argc, char** argv)
     QStringList models{TesseractRecognizer::defaultLanguages};
     bool quick = false;
     QString dump;
+    QRegularExpression only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--models" && i + 1 < args.size())
@@ -286,6 +291,8 @@ int main(int argc, char** argv)
             quick = true;
         else if (args[i] == "--dump" && i + 1 < args.size())
             dump = args[++i];
+        else if (args[i] == "--only" && i + 1 < args.size())
+            only = QRegularExpression(args[++i]);
     }
     if (args.size() == 4 && args[1] == "--lines") {
         // The lines found in a picture, each saved as the engine gets it: FILE OUTDIR.
@@ -297,8 +304,12 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (!dump.isEmpty())
+        QDir().mkpath(dump);
     QTemporaryDir dir;
     std::vector<Case> cases = makeCases(quick);
+    if (!only.pattern().isEmpty())
+        std::erase_if(cases, [&only](const Case& c) { return !only.match(c.script + ' ' + c.face).hasMatch(); });
     for (Case& c : cases) {
         const QImage drawn = c.renderer == "qt" ? renderQt(c) : renderPango(c, QDir(dir.path()));
         c.image = crop(drawn, colours[c.colours].paper, c.margin);
@@ -326,6 +337,8 @@ int main(int argc, char** argv)
             groups[QString("%1 lines %2").arg(c.script, -8).arg(c.lines.size())].add(s);
             totals[small ? "below the goal sizes" : "goal sizes"].add(s);
             totals[QString("%1 %2").arg(c.script, small ? "small" : "goal")].add(s);
+            if (!small)
+                totals[QString("%1 goal %2").arg(c.script, c.face)].add(s);
             if (!dump.isEmpty() && s.exact < s.lines) {
                 c.image.save(QString("%1/%2-%3.png").arg(dump).arg(index).arg(c.script));
                 std::printf("MISS %d %s %s %dpx %s %s m%d: %s\n   => %s\n", index, qPrintable(c.script),

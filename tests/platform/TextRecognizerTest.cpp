@@ -425,28 +425,33 @@ void PrintTo(const LineCase& c, std::ostream* os)
 
 class LineFinding : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineFinding, EveryLineIsFoundWholeAndAlone)
+// The case drawn: the picture of all its lines, and each line's ink drawn alone.
+struct DrawnLines {
+    QImage image;
+    std::vector<QImage> alone;
+    std::vector<QRect> inks;
+};
+
+DrawnLines draw(const LineCase& c)
 {
-    const LineCase& c = GetParam();
     QFont font(c.family);
     font.setPixelSize(c.px);
     const QFontMetricsF fm(font);
     const double step = fm.lineSpacing() * c.spacing;
-    QImage image(int(fm.horizontalAdvance(c.lines.join("")) + 40), int(step * c.lines.size() + 40),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
+    DrawnLines out;
+    out.image =
+        QImage(int(fm.horizontalAdvance(c.lines.join("")) + 40), int(step * c.lines.size() + 40), QImage::Format_RGB32);
+    out.image.fill(Qt::white);
+    QPainter p(&out.image);
     p.setFont(font);
     p.setPen(Qt::black);
-    std::vector<QRect> inks;
     for (int i = 0; i < c.lines.size(); ++i) {
-        const QRectF box(20, 20 + i * step, image.width() - 40, step);
+        const QRectF box(20, 20 + i * step, out.image.width() - 40, step);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(fixtures::isArabicText(c.lines[i]) ? Qt::RightToLeft : Qt::LeftToRight);
         p.drawText(box, c.lines[i], option);
-        // Each line's ink, drawn alone, is the box it must be found in.
-        QImage alone(image.size(), QImage::Format_RGB32);
+        QImage alone(out.image.size(), QImage::Format_RGB32);
         alone.fill(Qt::white);
         QPainter a(&alone);
         a.setFont(font);
@@ -458,10 +463,19 @@ TEST_P(LineFinding, EveryLineIsFoundWholeAndAlone)
             for (int x = 0; x < alone.width(); ++x)
                 if (qGray(alone.pixel(x, y)) < 128)
                     ink |= QRect(x, y, 1, 1);
-        inks.push_back(ink);
+        out.alone.push_back(alone);
+        out.inks.push_back(ink);
     }
     p.end();
-    const auto found = TesseractRecognizer::findLines(TesseractRecognizer::darkOnLight(image));
+    return out;
+}
+
+TEST_P(LineFinding, EveryLineIsFoundWholeAndAlone)
+{
+    const LineCase& c = GetParam();
+    const DrawnLines drawn = draw(c);
+    const std::vector<QRect>& inks = drawn.inks;
+    const auto found = TesseractRecognizer::findLines(TesseractRecognizer::darkOnLight(drawn.image));
     ASSERT_EQ(found.size(), std::size_t(c.lines.size())) << c.name;
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (c.touching) {
@@ -473,6 +487,35 @@ TEST_P(LineFinding, EveryLineIsFoundWholeAndAlone)
         // Dots, marks, ascenders and descenders are inside, within the antialiasing.
         EXPECT_TRUE(found[i].px.adjusted(-1, -1, 1, 1).contains(inks[i])) << c.name << " line " << i;
         EXPECT_TRUE(inks[i].adjusted(-2, -2, 2, 2).contains(found[i].px)) << c.name << " line " << i;
+    }
+}
+
+// What the engine is given of each line: its own letters with every dot and mark, and nothing of
+// the lines around it. A hamza or a dot handed to the next line changes a word in both (الأسبوع
+// read as الاسبوع, الربع as الريع).
+TEST_P(LineFinding, EachLinesPictureHoldsItsOwnMarksAndNoOtherInk)
+{
+    const LineCase& c = GetParam();
+    if (c.touching)
+        GTEST_SKIP() << "a shape over two lines is shared between them";
+    const DrawnLines drawn = draw(c);
+    const auto found = TesseractRecognizer::findLines(TesseractRecognizer::darkOnLight(drawn.image));
+    ASSERT_EQ(found.size(), std::size_t(c.lines.size())) << c.name;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        int missing = 0, foreign = 0;
+        const QRect box = found[i].px;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const bool seen = qGray(found[i].image.pixel(x - box.left(), y - box.top())) < 128;
+                const bool own = qGray(drawn.alone[i].pixel(x, y)) < 100;
+                bool other = false;
+                for (std::size_t j = 0; j < found.size(); ++j)
+                    other = other || (j != i && qGray(drawn.alone[j].pixel(x, y)) < 100);
+                missing += own && !seen ? 1 : 0;
+                foreign += other && !own && seen ? 1 : 0;
+            }
+        EXPECT_EQ(missing, 0) << c.name << " line " << i << ": its own ink left out";
+        EXPECT_EQ(foreign, 0) << c.name << " line " << i << ": another line's ink kept";
     }
 }
 
@@ -495,6 +538,14 @@ INSTANTIATE_TEST_SUITE_P(
                  16,
                  1.0,
                  true},
+        // As a label shows it at 48 px: the hamza over the alef of الأسبوع lies nearer the
+        // middle of the line above than of its own.
+        LineCase{"arabicDejaVu48Hamza",
+                 {QString::fromUtf8("تحميل البيانات من الخادم"), QString::fromUtf8("قائمة المهام لهذا الأسبوع"),
+                  QString::fromUtf8("يبدأ الاجتماع في الساعة")},
+                 "DejaVu Sans",
+                 48,
+                 1.0},
         LineCase{"arabicNotoSans",
                  {QString::fromUtf8("مرحبا بكم اليوم"), QString::fromUtf8("سنتحدث عن خمس دقائق"),
                   QString::fromUtf8("في جنين بيت جميل")},

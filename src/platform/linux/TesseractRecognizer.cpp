@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 namespace brixol {
@@ -405,11 +406,43 @@ std::vector<TesseractRecognizer::TextLine> TesseractRecognizer::findLines(const 
         }
         return best;
     };
+    // Letters join the band nearest their middle. A dot or a mark joins the line of the letter
+    // ink nearest to it: the hamza over an alef, or the dots under a line's last letters, can
+    // lie nearer the middle of the next line than of their own.
+    std::vector<int> bandOf(shapes.size(), -1);
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        if (!frame[i] && !bridge[i] && shapes[i].height() >= small)
+            bandOf[i] = int(nearest(shapes[i].middle()));
+    const int reach = int(std::ceil(letter));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (frame[i] || bridge[i] || bandOf[i] >= 0)
+            continue;
+        const Shape& s = shapes[i];
+        qint64 best = std::numeric_limits<qint64>::max();
+        const int x0 = std::max(0, s.left - reach), x1 = std::min(grey.width() - 1, s.right + reach);
+        const int y0 = std::max(0, s.top - reach), y1 = std::min(grey.height() - 1, s.bottom + reach);
+        for (int y = y0; y <= y1; ++y) {
+            const int* label = labels.data() + std::size_t(y) * std::size_t(grey.width());
+            const qint64 dy = y < s.top ? s.top - y : y > s.bottom ? y - s.bottom : 0;
+            for (int x = x0; x <= x1; ++x) {
+                const int l = label[x];
+                if (l == 0 || bandOf[std::size_t(l) - 1] < 0 || shapes[std::size_t(l) - 1].height() < small)
+                    continue;
+                const qint64 dx = x < s.left ? s.left - x : x > s.right ? x - s.right : 0;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    bandOf[i] = bandOf[std::size_t(l) - 1];
+                }
+            }
+        }
+        if (bandOf[i] < 0)
+            bandOf[i] = int(nearest(s.middle()));
+    }
     std::vector<int> owner(shapes.size() + 1, -1);
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         if (frame[i] || bridge[i])
             continue;
-        Band& band = bands[nearest(shapes[i].middle())];
+        Band& band = bands[std::size_t(bandOf[i])];
         const Shape& s = shapes[i];
         if (band.shapes.empty()) {
             band.box = s;
@@ -771,8 +804,10 @@ tesseract::TessBaseAPI* TesseractRecognizer::engine(std::size_t index)
     QElapsedTimer timer;
     timer.start();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    std::vector<std::string> names{"debug_file"};
-    std::vector<std::string> values{"/dev/null"};
+    // The lines are found here: the engine must not take one of them, or a word of it, for noise.
+    // It does so to Arabic lines whose many dots outnumber their letters' connected shapes.
+    std::vector<std::string> names{"debug_file", "textord_noise_rejrows", "textord_noise_rejwords"};
+    std::vector<std::string> values{"/dev/null", "0", "0"};
     if (engine->Init(dir.toUtf8().constData(), languages_.toUtf8().constData(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
                      &names, &values, false) != 0) {
         qCWarning(lcOcr) << "the recognition engine could not start with" << languages_ << "in" << dir;
