@@ -350,6 +350,8 @@ BoxStore::BoxStore(Platform& p, Settings& settings, Places places, QObject* pare
 
 BoxStore::~BoxStore()
 {
+    if (started_)
+        clipboard_.setOnChanged(nullptr);
     scanner_.reset();
     imageWork_.waitForDone(); // what it still posts is dropped with the store
     writer_.reset();          // writes what is pending
@@ -463,17 +465,23 @@ void BoxStore::start()
     if (started_)
         return;
     started_ = true;
-    schedulePoll();
+    // The clipboard says when it changes: nothing wakes the program to ask.
+    clipboard_.setOnChanged([this] { lookSoon(); });
+    lookSoon(); // a copy made since the store was made
     scheduleExpiry();
     startScreenshotWatch();
     expire();
 }
 
-void BoxStore::schedulePoll()
+void BoxStore::lookSoon()
 {
-    scheduler_.after(pollInterval, this, [this] {
+    // The change may be told from inside a write of our own, before the caller could mark it.
+    if (lookQueued_)
+        return;
+    lookQueued_ = true;
+    scheduler_.defer(this, [this] {
+        lookQueued_ = false;
         pollClipboard();
-        schedulePoll();
     });
 }
 
@@ -494,8 +502,8 @@ void BoxStore::pause(double seconds)
 
 void BoxStore::pollClipboard()
 {
-    // The content being read now is the newest the store knows of; a change meanwhile is seen
-    // at the next poll after it lands.
+    // The content being read now is the newest the store knows of; a change meanwhile is looked
+    // at once that read has landed.
     if (capturing_)
         return;
     const std::uint64_t count = clipboard_.changeCount();
@@ -512,6 +520,8 @@ void BoxStore::pollClipboard()
     clipboard_.capture(this, {maxTextBytes, maxImageBytes}, [this](ClipboardContent content) {
         capturing_ = false;
         record(content);
+        if (started_ && clipboard_.changeCount() != lastChange_)
+            lookSoon();
     });
 }
 

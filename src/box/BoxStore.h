@@ -169,7 +169,6 @@ public:
 
     static constexpr int maxUnpinned = 120;
     static constexpr int maxFilesPerChange = 6;
-    static constexpr double pollInterval = 0.4;
     static constexpr double expiryInterval = 30;
     static constexpr double scanDelay = 0.2;
     // Screenshots taken into the list per turn of the event loop.
@@ -233,6 +232,8 @@ public:
     // Blocks until the index holds the newest snapshot.
     void flush();
 
+    // Records the clipboard's content when it has changed since the last look (once started, the
+    // store looks by itself whenever the clipboard says it changed).
     void pollClipboard();
     // The clipboard's content is being read (off the main thread); a change meanwhile waits.
     bool readingClipboard() const { return capturing_; }
@@ -260,7 +261,7 @@ private:
     void clearStaleTemporaries();
     void removeOrphans();
     void setAside(const QString& why);
-    void schedulePoll();
+    void lookSoon(); // pollClipboard on a later turn, once however often asked
     void scheduleExpiry();
     void record(const ClipboardContent& content);
     // With `png` (the image already encoded), the pixels are hashed and the file written off the
@@ -298,6 +299,7 @@ private:
     bool scanQueued_ = false;
     bool started_ = false;
     bool capturing_ = false; // a capture of the clipboard is on its way
+    bool lookQueued_ = false;
     bool indexWritable_ = true;
     QString lastSignature_;
     double lastSignatureAt_ = -1e300;

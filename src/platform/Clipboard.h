@@ -49,6 +49,10 @@ public:
     // Grows whenever the clipboard gets new content, including the program's own writes (counted
     // at once, so the value read right after a write names that write). Cheap: no round trip.
     virtual std::uint64_t changeCount() const = 0;
+    // Called on the main thread once the count has grown, so a watcher needs no timer; one call
+    // may stand for several changes, and it may come from inside the write that made the change.
+    // A later call replaces the watcher; an empty one stops it.
+    virtual void setOnChanged(std::function<void()> onChanged) = 0;
 
     // The reads below answer on the calling thread: each waits a short, bounded time at most
     // for another client, and content whose owner was too slow is skipped until the next change.

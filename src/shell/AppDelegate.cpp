@@ -151,6 +151,7 @@ void AppDelegate::watchScreens()
 void AppDelegate::rebuildForScreens()
 {
     screenRebuildPending_ = false;
+    wakeTick(); // the pointer may be on another screen now, and the zoom may follow it
     if (magnifier)
         magnifier->stop();
     inkBeforeScreenRebuild();
@@ -176,6 +177,7 @@ void AppDelegate::compositorChanged(bool running)
     if (running == compositing_)
         return;
     compositing_ = running;
+    wakeTick(); // the zoom waits for the compositor
     qCInfo(lcShell, "compositing manager %s", running ? "running again" : "gone");
     if (running) {
         buildOverlays();

@@ -21,7 +21,9 @@ constexpr double shakeStep = 5;
 constexpr double reversalWindow = 0.65;
 constexpr double locatePause = 1.2;
 constexpr double springStep = 1.0 / 120.0;
-constexpr double idleCheck = 0.2; // the sleeping tick's look for what no event reports
+// A program that warps the pointer moves it without any device event: while something follows the
+// pointer, the sleeping tick still looks this often.
+constexpr double warpCheck = 0.2;
 constexpr double springStiffness = 150;
 constexpr double springDamping = 24.49489742783178; // 2 * sqrt(150): critically damped
 
@@ -193,7 +195,8 @@ void AppDelegate::tick()
     lastPointer = pointer;
     if (idle && platform.input->watchActivity([this] { wakeTick(); })) {
         Layer::onNextChange([this] { wakeTick(); });
-        platform.tick->sleep(idleCheck);
+        const bool followsPointer = (effects && s.ring()) || (spotAllowed && s.spotlight());
+        platform.tick->sleep(followsPointer ? warpCheck : TickSource::untilWoken);
     } else {
         wakeTick(); // the slow beat saw what no event told (a warped pointer)
     }

@@ -213,6 +213,46 @@ TEST_F(BoxPoll, WhatIsThereAtLaunchAndUnchangedContentAreNotRecorded)
     EXPECT_EQ(fp.clipboard->contentReads, reads) << "an idle poll reads only the counter";
 }
 
+// A started store looks at the clipboard only when it says it changed; while a read is on its
+// way a change waits, and the newest content is read once that read has landed.
+TEST_F(BoxPoll, AStartedStoreReadsWhenTheClipboardChangesAndNeverAsksOtherwise)
+{
+    BoxStore& s = make();
+    s.start();
+    fp.scheduler->runPending();
+    const int counts = fp.clipboard->countReads;
+    fp.scheduler->advance(10);
+    EXPECT_EQ(fp.clipboard->countReads, counts) << "no timer asks the clipboard";
+
+    fp.clipboard->offerText("one");
+    fp.scheduler->runPending(); // no time passes: no poll could have seen it
+    EXPECT_EQ(describe(s.items()), QStringList{"text:one"});
+
+    fp.wallClock->t += 10;
+    ASSERT_TRUE(s.copyToPasteboard(s.items().front()));
+    fp.scheduler->runPending();
+    EXPECT_EQ(s.items().size(), 1) << "our own write, told from inside it, is not a copy";
+
+    fp.clipboard->holdCaptures = true; // a slow owner
+    fp.clipboard->offerText("two");
+    fp.scheduler->runPending();
+    ASSERT_EQ(fp.clipboard->held.size(), 1u);
+    fp.clipboard->offerText("three");
+    fp.clipboard->offerText("four");
+    fp.scheduler->runPending();
+    EXPECT_EQ(fp.clipboard->held.size(), 1u) << "one read at a time";
+    fp.clipboard->answerCaptures();
+    fp.scheduler->runPending();
+    ASSERT_EQ(fp.clipboard->held.size(), 1u) << "the change that came meanwhile is read next";
+    fp.clipboard->answerCaptures();
+    fp.scheduler->runPending();
+    EXPECT_TRUE(fp.clipboard->held.empty());
+    EXPECT_EQ(describe(s.items()), (QStringList{"text:four", "text:two", "text:one"})) << "newest last";
+
+    store.reset();
+    EXPECT_FALSE(fp.clipboard->onChanged) << "a store that has gone is not told";
+}
+
 TEST_F(BoxPoll, PauseAndSwitchConsumeTheChange)
 {
     BoxStore& s = make();

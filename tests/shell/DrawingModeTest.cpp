@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace brixol;
 
 namespace {
@@ -342,6 +344,31 @@ TEST_F(Shell, WithoutACompositorEveryFullScreenWindowGoesAtOnceAndComesBackWithI
     EXPECT_TRUE(zoomShown());
     fake.scheduler->runPending();
     EXPECT_EQ(fake.alerts->shown.size(), 1u);
+}
+
+// Nothing the sleeping tick reads may change unseen: a screen rebuild and the compositor's going
+// and coming wake it, though it sleeps with no beat at all.
+TEST_F(Shell, TheTickSleepingWithNoBeatWakesWhenTheScreensOrTheCompositorChange)
+{
+    const auto sleeps = [&] {
+        for (int i = 0; i < 240 && !fake.tick->asleep(); ++i) {
+            fake.clock->t += 1.0 / 120;
+            fake.tick->tick();
+        }
+        return fake.tick->asleep();
+    };
+    pointAt({500, 500});
+    ASSERT_TRUE(sleeps());
+    ASSERT_FALSE(std::isfinite(fake.tick->sleepCheck)) << "nothing follows the pointer";
+    fake.screens->change();
+    fake.scheduler->runPending();
+    EXPECT_FALSE(fake.tick->asleep()) << "the screens changed";
+    ASSERT_TRUE(sleeps());
+    fake.compositor->set(false);
+    EXPECT_FALSE(fake.tick->asleep()) << "the compositor went";
+    ASSERT_TRUE(sleeps());
+    fake.compositor->set(true);
+    EXPECT_FALSE(fake.tick->asleep()) << "the compositor came back";
 }
 
 TEST_F(Shell, TheToolbarsButtonsReachTheShell)

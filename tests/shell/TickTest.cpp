@@ -305,6 +305,40 @@ TEST_F(Tick, SleepsWhileNothingCanChangeAndAnyInputWakesIt)
     EXPECT_FALSE(fake.tick->asleep());
 }
 
+// Only a warped pointer goes untold, so the sleeping tick keeps a slow beat only while something
+// follows the pointer; otherwise it sleeps with no beat at all, and input still wakes it at once.
+TEST_F(Tick, SleepsWithNoBeatUnlessSomethingFollowsThePointer)
+{
+    const struct {
+        const char* what;
+        bool pointer, ring, spotlight;
+        bool beats;
+    } cases[] = {
+        {"nothing on", false, true, false, false},
+        {"pointer effects without the halo", true, false, false, false},
+        {"the halo", true, true, false, true},
+        {"the spotlight", false, false, true, true},
+    };
+    double x = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.setPointer(c.pointer);
+        s.setRing(c.ring);
+        s.setSpotlight(c.spotlight);
+        stepFor(1.5, {x, 100});
+        ASSERT_TRUE(fake.tick->asleep());
+        EXPECT_EQ(std::isfinite(fake.tick->sleepCheck), c.beats);
+        if (c.beats) {
+            EXPECT_LE(fake.tick->sleepCheck, 0.5) << "a warp is seen soon";
+        }
+        const int before = delegate.tickCount;
+        x += 40;
+        step({x, 100});
+        EXPECT_EQ(delegate.tickCount, before + 1) << "a movement wakes it in the same beat";
+        EXPECT_FALSE(fake.tick->asleep());
+    }
+}
+
 TEST_F(Tick, ALayerOrASettingThatChangesWakesTheSleepingTick)
 {
     stepFor(1.5, {100, 100});
@@ -385,7 +419,8 @@ TEST_F(Tick, AHeldDragDrawsEveryMovementOnTheOverlayItBeganOn)
         std::uint64_t window;
         bool transparent;
         bool hideDuring;
-    } cases[] = {{"lets the mouse through", id, true, false}, {"not an overlay", id + 1, false, false},
+    } cases[] = {{"lets the mouse through", id, true, false},
+                 {"not an overlay", id + 1, false, false},
                  {"hidden during the drag", id, false, true}};
     for (const auto& c : cases) {
         left.window->setInputTransparent(c.transparent);

@@ -456,3 +456,27 @@ TEST_F(BoxX11, ACopyStormEndsWithItsLastCopyOnTop)
         newer = n;
     }
 }
+
+// Started, the store asks nothing by itself: the clipboard's change events bring the storm's
+// copies, one read at a time, and the last one ends on top.
+TEST_F(BoxX11, AStartedStoreFollowsACopyStormWithoutPolling)
+{
+    BoxStore& s = make();
+    s.start();
+    HostileOwner owner("storm");
+    ASSERT_TRUE(owner.owns());
+    QElapsedTimer t;
+    t.start();
+    while ((s.items().isEmpty() || s.items().front().text != QString("copy 2000")) && t.elapsed() < 40000) {
+        scheduler.runPending(); // the looks the store deferred; its clock stands still
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(s.items().isEmpty());
+    EXPECT_EQ(s.items().front().text, QString("copy 2000"));
+    int newer = 2001;
+    for (const BoxItem& item : s.items()) {
+        const int n = item.text->mid(5).toInt();
+        EXPECT_LT(n, newer) << "recorded out of order";
+        newer = n;
+    }
+}

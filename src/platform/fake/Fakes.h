@@ -177,7 +177,12 @@ public:
     }
     bool running() const override { return bool(onTick); }
     // The slow beat is not modelled: a sleeping source skips every beat.
-    void sleep(double) override { sleeping = running(); }
+    void sleep(double checkEvery) override
+    {
+        sleeping = running();
+        if (sleeping)
+            sleepCheck = checkEvery;
+    }
     void wake() override { sleeping = false; }
     bool asleep() const override { return sleeping; }
 
@@ -196,6 +201,7 @@ public:
     }
 
     double interval = 0;
+    double sleepCheck = 0; // the slow beat asked for by the last sleep
     std::function<void()> onTick;
     std::function<void()> beforeBeat;
     bool sleeping = false;
@@ -282,6 +288,7 @@ public:
         ++countReads;
         return count;
     }
+    void setOnChanged(std::function<void()> f) override { onChanged = std::move(f); }
     QStringList types() const override
     {
         ++contentReads;
@@ -307,20 +314,30 @@ public:
             c.textTooLong = true;
         }
         c.image = image();
+        if (holdCaptures) {
+            held.push_back([done = std::move(done), c = std::move(c)]() mutable { done(std::move(c)); });
+            return;
+        }
         done(std::move(c));
+    }
+    // Answers the captures held so far, oldest first.
+    void answerCaptures()
+    {
+        for (auto answers = std::exchange(held, {}); auto& answer : answers)
+            answer();
     }
     void setText(const QString& t) override
     {
         content = {{"text/plain"}, t, {}, {}};
         raw.clear();
-        ++count;
+        grew();
         ++writes;
     }
     void setImage(const QImage& i) override
     {
         content = {{"image/png"}, std::nullopt, {}, i};
         raw.clear();
-        ++count;
+        grew();
         ++writes;
     }
 
@@ -348,7 +365,7 @@ public:
                 c.text = QString::fromUtf8(bytes);
         }
         content = std::move(c);
-        ++count;
+        grew();
         ++writes;
         ++dataWrites;
     }
@@ -356,7 +373,7 @@ public:
     {
         content = {};
         raw.clear();
-        ++count;
+        grew();
         ++clears;
     }
 
@@ -365,11 +382,16 @@ public:
     {
         content = std::move(c);
         raw = std::move(bytes);
-        ++count;
+        grew();
     }
     void offerText(const QString& t) { offer({{"text/plain"}, t, {}, {}}); }
 
     Content content;
+    std::function<void()> onChanged;
+    // While set, a capture keeps its answer (the content as it was asked for) until answerCaptures():
+    // a slow owner.
+    bool holdCaptures = false;
+    std::vector<std::function<void()>> held;
     std::map<QString, QByteArray> raw; // bytes of the types other than the plain text
     std::uint64_t count = 1;
     int writes = 0;
@@ -379,6 +401,14 @@ public:
     std::function<void(const QString&)> onData; // called at each read of bytes (a slow owner)
     mutable int countReads = 0;
     mutable int contentReads = 0;
+
+private:
+    void grew()
+    {
+        ++count;
+        if (onChanged)
+            onChanged();
+    }
 };
 
 // A folder watch that reports only what the test says happened.

@@ -461,7 +461,8 @@ private:
             return c;
         auto timedOut = [&](const Reader::Result& r) {
             if (r.outcome == Outcome::timedOut)
-                qCInfo(lcClipboard) << "the clipboard's owner did not answer in time; the rest of its content is skipped";
+                qCInfo(lcClipboard)
+                    << "the clipboard's owner did not answer in time; the rest of its content is skipped";
             return r.outcome == Outcome::timedOut;
         };
         if (c.types.contains("text/uri-list")) {
@@ -544,7 +545,7 @@ QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
     }
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard)
-            ++count_;
+            grew();
     });
 }
 
@@ -564,14 +565,26 @@ void QtClipboard::ownerChanged(quint32 owner)
         clearedByUs_ = false;
         return;
     }
+    grew();
+}
+
+void QtClipboard::setOnChanged(std::function<void()> onChanged)
+{
+    onChanged_ = std::move(onChanged);
+}
+
+void QtClipboard::grew()
+{
     ++count_;
+    if (onChanged_)
+        onChanged_();
 }
 
 void QtClipboard::wroteOurOwn()
 {
     if (!reader_)
         return; // Qt's signal counts it
-    ++count_;
+    grew();
     // Qt owns the selection by one window for good; the server names it.
     if (ownWindow_ == XCB_NONE && QGuiApplication::clipboard()->ownsClipboard())
         ownWindow_ = reader_->owner();
@@ -764,7 +777,7 @@ void QtClipboard::clear()
     } else {
         reader_->disown();
     }
-    ++count_;
+    grew();
     clearedByUs_ = true; // the server reports it as no owner
 }
 

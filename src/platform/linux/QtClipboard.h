@@ -33,6 +33,7 @@ public:
     ~QtClipboard() override;
 
     std::uint64_t changeCount() const override { return count_; }
+    void setOnChanged(std::function<void()> onChanged) override;
     QStringList types() const override;
     std::optional<QString> text() const override;
     QList<QUrl> urls() const override;
@@ -54,11 +55,13 @@ private:
 
     bool readsThroughQt() const;
     std::optional<QByteArray> fetch(const QByteArray& target) const;
+    void grew(); // the count, then the watcher
     void wroteOurOwn();
     void ownerChanged(quint32 owner);
     void captured(quint64 id, ClipboardContent content);
 
     std::uint64_t count_ = 0;
+    std::function<void()> onChanged_;
     quint32 ownWindow_ = 0;    // the window Qt owns the selection by, once known
     bool clearedByUs_ = false; // the next report of no owner is our own clear()
     std::unique_ptr<Reader> reader_;

@@ -53,6 +53,10 @@ void TimerfdTick::sleep(double checkEvery)
     if (fd_ < 0 || asleep_)
         return;
     asleep_ = true;
+    if (!std::isfinite(checkEvery)) {
+        arm(0, 0); // disarmed: only wake() beats again
+        return;
+    }
     const auto slow = std::max(intervalNs_, std::int64_t(std::llround(checkEvery * 1e9)));
     arm(slow, slow);
 }
