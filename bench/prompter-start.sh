@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program with a long stored teleprompter script, on a private X server (scripts/xsession):
-#   bench/prompter-start.sh [BUILD_DIR] [RUNS] [PARTS]   (PARTS: "start typing" by default)
+#   bench/prompter-start.sh [BUILD_DIR] [RUNS] [PARTS] [SCRIPTS]
+#   (PARTS: "start typing" by default; SCRIPTS: the starts to time, all four by default)
 # 1. Start to tray: from the program's start until trayer has embedded its icon, with no script,
 #    900 KB of prose, one line of 100,000 letters without a space, and a million characters of
 #    prose (the longest script the store keeps), as wall time and as the processor time the
@@ -15,8 +16,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 runs=${2:-3}
 parts=${3:-start typing}
+scripts=${4:-none prose900k line100k prose1m}
 
-. "$root/bench/session.sh" "$build" "$runs" "$parts"
+. "$root/bench/session.sh" "$build" "$runs" "$parts" "$scripts"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -72,7 +74,7 @@ summary() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] :
   printf "median %6.0f ms   range %6.0f - %6.0f ms", m, v[1], v[NR] }'; }
 
 starts=none
-case $parts in *start*) starts="none prose900k line100k prose1m" ;; *) starts="" ;; esac
+case $parts in *start*) starts=$scripts ;; *) starts="" ;; esac
 [ -n "$starts" ] && echo "start to tray ($runs runs each): wall time, and the program's processor time until then"
 for name in $starts; do
   : >"$work/times"

@@ -201,11 +201,24 @@ int main(int argc, char* argv[])
     hub.model().setPrompterShown(prompter.model().shown());
     QObject::connect(&prompter.model(), &brixol::PrompterModel::shownChanged, &hub,
                      [&] { hub.model().setPrompterShown(prompter.model().shown()); });
+    // The tools' windows are made when first wanted. Those that must open at once (the keys'
+    // capsule, the notice, the stage's card, the teleprompter) are made ahead of that once the
+    // program is in the tray and settled, one a turn, so that no turn of the event loop waits long.
+    const std::vector<std::function<void()>> prepare{
+        [&text] { text.prepareNotice(); }, [&keystrokes] { keystrokes.preparePanel(); }, [&stage] { stage.prepare(); },
+        [&prompter] { prompter.preparePanel(); }};
+    std::function<void(std::size_t)> prepareFrom = [&](std::size_t step) {
+        if (step == prepare.size())
+            return;
+        prepare[step]();
+        platform.scheduler->defer(&delegate, [&prepareFrom, step] { prepareFrom(step + 1); });
+    };
     QMetaObject::invokeMethod(
         &delegate,
-        [&delegate] {
+        [&] {
             delegate.applicationDidFinishLaunching();
             brixol::SignalQuit::serving();
+            platform.scheduler->after(1.0, &delegate, [&prepareFrom] { prepareFrom(0); });
         },
         Qt::QueuedConnection);
     return app.exec();

@@ -92,8 +92,15 @@ const std::map<QString, QString>& Keystrokes::labels()
 }
 
 Keystrokes::Keystrokes(Platform& platform, Settings& settings, const MakeSurface& makeSurface, QObject* parent)
-    : QObject(parent), platform_(platform), s_(settings), panel_(makeSurface(model))
+    : QObject(parent), platform_(platform), s_(settings), makeSurface_(makeSurface)
 {}
+
+KeySurface& Keystrokes::surface()
+{
+    if (!panel_)
+        panel_ = makeSurface_(model);
+    return *panel_;
+}
 
 Keystrokes::~Keystrokes()
 {
@@ -130,7 +137,8 @@ void Keystrokes::setActive(bool on)
         return;
     monitor->remove();
     ++repeatWork_;
-    panel_->orderOut();
+    if (panel_)
+        panel_->orderOut();
 }
 
 void Keystrokes::handle(const KeyPress& key)
@@ -230,14 +238,15 @@ void Keystrokes::show()
         return;
     }
     const QRectF& f = target->frame;
-    panel_->setFrame({f.center().x() - panelWidth / 2, f.y() + liftAboveScreenBottom, panelWidth, panelHeight});
+    KeySurface& panel = surface();
+    panel.setFrame({f.center().x() - panelWidth / 2, f.y() + liftAboveScreenBottom, panelWidth, panelHeight});
 
     // A key during the fade stops it where it is: only a fade that ran to its end hides the panel.
     ++fadeWork_;
     fading_ = false;
-    if (!panel_->isVisible() || panel_->alpha() < 1) {
-        panel_->setAlpha(1);
-        panel_->orderFront();
+    if (!panel.isVisible() || panel.alpha() < 1) {
+        panel.setAlpha(1);
+        panel.orderFront();
     }
 
     const unsigned work = ++hideWork_;

@@ -124,7 +124,10 @@ public:
     void handle(const KeyPress& key);
 
     bool fading() const { return fading_; }
-    KeySurface& surface() { return *panel_; }
+    // The capsule's window is made when it first shows (or when prepared ahead of that): a view
+    // nobody has asked for yet costs the start nothing.
+    KeySurface& surface();
+    void preparePanel() { surface(); }
 
 private:
     // Shows the key as a combination; false when it is not one that shows.
@@ -136,6 +139,7 @@ private:
 
     Platform& platform_;
     Settings& s_;
+    MakeSurface makeSurface_;
     std::unique_ptr<KeySurface> panel_;
     unsigned hideWork_ = 0; // the pending hide is the one scheduled with this number
     unsigned fadeWork_ = 0; // likewise the running fade

@@ -21,11 +21,8 @@ double within(double v, double lo, double hi, double fallback)
 
 Prompter::Prompter(Platform& platform, Settings& settings, TickSource& scrollTick, const MakeSurface& makeSurface,
                    QObject* parent)
-    : QObject(parent), platform_(platform), s_(settings), tick_(scrollTick)
+    : QObject(parent), platform_(platform), s_(settings), tick_(scrollTick), makeSurface_(makeSurface)
 {
-    panel_ = makeSurface(m_, *this);
-    // Asked once: the answer is what the card tells the presenter about the audience.
-    m_.setHiddenFromCapture(platform_.captureExclusion && platform_.captureExclusion->exclude(panel_->window()));
     connect(&s_, &Settings::prompterSpeedChanged, this, &Prompter::speedChanged);
     connect(&s_, &Settings::prompterSizeChanged, this, &Prompter::sizeChanged);
     connect(&s_, &Settings::prompterTextChanged, this, [this] {
@@ -41,8 +38,18 @@ Prompter::Prompter(Platform& platform, Settings& settings, TickSource& scrollTic
             scriptChanged();
         // Typing goes to the editor as soon as it opens, without a click into the card first.
         if (open_ && m_.editing())
-            panel_->focusEditor();
+            surface().focusEditor();
     });
+}
+
+PrompterSurface& Prompter::surface()
+{
+    if (!panel_) {
+        panel_ = makeSurface_(m_, *this);
+        // Asked once: the answer is what the card tells the presenter about the audience.
+        m_.setHiddenFromCapture(platform_.captureExclusion && platform_.captureExclusion->exclude(panel_->window()));
+    }
+    return *panel_;
 }
 
 Prompter::~Prompter()
@@ -100,11 +107,12 @@ void Prompter::show()
 {
     const std::optional<Point> stored = parseOrigin(platform_.defaults->stringValue(originKey));
     const Rect frame = placement(stored, platform_.screens->screens(), platform_.input->poll().pointer);
-    if (!panel_->hasFocus())
+    PrompterSurface& panel = surface();
+    if (!panel.hasFocus())
         focusBefore_ = platform_.activeWindow ? platform_.activeWindow->current() : std::nullopt;
-    panel_->setFrame(frame);
-    panel_->orderFront();
-    panel_->takeFocus();
+    panel.setFrame(frame);
+    panel.orderFront();
+    panel.takeFocus();
     storeOrigin();
     ++closing_; // a pending order-out from a recent hide() no longer applies
 
@@ -117,7 +125,7 @@ void Prompter::show()
     if (s_.prompterText().isEmpty() && !m_.editing())
         m_.setEditing(true); // which gives the editor the keys
     else if (m_.editing())
-        panel_->focusEditor();
+        panel.focusEditor();
     platform_.scheduler->defer(this, [this] { m_.setShown(true); });
 }
 
@@ -130,19 +138,19 @@ void Prompter::hide()
     }
     dragging_ = false;
     m_.setShown(false);
-    if (panel_->hasFocus() && focusBefore_ && platform_.activeWindow)
+    if (panel_ && panel_->hasFocus() && focusBefore_ && platform_.activeWindow)
         platform_.activeWindow->activate(*focusBefore_);
     focusBefore_.reset();
     const unsigned mine = ++closing_;
     platform_.scheduler->after(closeDelay, this, [this, mine] {
-        if (mine == closing_ && !m_.shown())
+        if (mine == closing_ && !m_.shown() && panel_)
             panel_->orderOut();
     });
 }
 
 void Prompter::toggle()
 {
-    if (panel_->isVisible() && m_.shown())
+    if (panel_ && panel_->isVisible() && m_.shown())
         hide();
     else
         show();
@@ -177,7 +185,7 @@ void Prompter::scroll()
 
 bool Prompter::key(std::uint8_t code, std::uint8_t modifiers)
 {
-    if (!open_ || !panel_->hasFocus())
+    if (!open_ || !surface().hasFocus())
         return false;
     if (m_.editing()) {
         // Esc closes every tool, the editing teleprompter too: the script is already stored.
@@ -292,7 +300,7 @@ void Prompter::dragBegin(QPointF globalPixels)
 {
     dragging_ = true;
     dragFrom_ = globalPixels;
-    dragFrame_ = panel_->frame();
+    dragFrame_ = surface().frame();
 }
 
 void Prompter::dragTo(QPointF globalPixels)
@@ -304,7 +312,7 @@ void Prompter::dragTo(QPointF globalPixels)
     Rect f = dragFrame_;
     f.x += d.x();
     f.y -= d.y();
-    panel_->setFrame(f);
+    surface().setFrame(f);
 }
 
 void Prompter::dragEnd()
@@ -317,7 +325,7 @@ void Prompter::dragEnd()
 
 void Prompter::storeOrigin()
 {
-    const Rect f = panel_->frame();
+    const Rect f = surface().frame();
     const QString text = formatOrigin({f.x, f.y});
     if (platform_.defaults->stringValue(originKey) != text) {
         platform_.defaults->setValue(originKey, text);

@@ -77,7 +77,10 @@ public:
     ~Prompter() override;
 
     PrompterModel& model() { return m_; }
-    PrompterSurface& surface() { return *panel_; }
+    // The panel is made when it first shows (or when prepared ahead of that): a view nobody has
+    // asked for yet costs the start nothing.
+    PrompterSurface& surface();
+    void preparePanel() { surface(); }
 
     Q_INVOKABLE void show();
     Q_INVOKABLE void hide();
@@ -140,6 +143,7 @@ private:
     Settings& s_;
     TickSource& tick_;
     PrompterModel m_;
+    MakeSurface makeSurface_;
     std::unique_ptr<PrompterSurface> panel_;
     Notice notice_;
     bool breakAnywhere_ = false;

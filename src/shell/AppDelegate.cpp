@@ -55,9 +55,10 @@ void AppDelegate::applicationDidFinishLaunching()
     appController = this;
     registerLogin();
     watchCompositor();
+    // The tray icon first: it is what tells the user the program has started.
+    buildStatusItem();
     // Text fields bind the standard editing shortcuts themselves on Linux: there is no main menu.
     buildOverlays();
-    buildStatusItem();
     buildPanels();
     watchMeetings();
     call(tools.startBox);

@@ -16,14 +16,23 @@ Stage::Stage(Platform& platform, SelectionCopier& copier, const TextMeasurer& me
              Notice notice, QObject* parent)
     : QObject(parent), platform_(platform), copier_(copier), measurer_(measurer), makeSurface_(std::move(makeSurface)),
       notice_(std::move(notice))
+{}
+
+Stage::~Stage() = default;
+
+StageSurface& Stage::surface()
 {
-    // Made up front: loading the view on the first showing would delay the card past 100 ms.
-    panel_ = makeSurface_(m_, *this);
+    if (!panel_)
+        panel_ = makeSurface_(m_, *this);
+    return *panel_;
+}
+
+void Stage::prepare()
+{
+    surface();
     // The card's face is loaded now rather than on the first showing.
     measurer_.measure(QStringLiteral("Aا"), StageLayout::largest, 1000);
 }
-
-Stage::~Stage() = default;
 
 void Stage::toggle()
 {
@@ -38,7 +47,7 @@ void Stage::toggle()
     if (!copier_.trusted())
         return;
     // The copy posts keys to another program: the keyboard must be free before it starts.
-    if (panel_->isKey())
+    if (panel_ && panel_->isKey())
         panel_->resignKey();
     QPointer<Stage> self(this);
     copier_.copy([self](const SelectionCopier::Result& r) {
@@ -70,11 +79,12 @@ void Stage::show(const QString& text)
                   fit.card, fit.textBox.width});
 
     const unsigned mine = ++showing_;
-    if (panel_->isVisible())
-        panel_->orderOut(); // the one still closing goes at once
-    panel_->setFrame(frame);
-    panel_->orderFront();
-    panel_->makeKey();
+    StageSurface& panel = surface();
+    if (panel.isVisible())
+        panel.orderOut(); // the one still closing goes at once
+    panel.setFrame(frame);
+    panel.orderFront();
+    panel.makeKey();
     platform_.scheduler->defer(this, [this, mine, text] {
         if (mine == showing_)
             m_.setText(text);
@@ -84,11 +94,12 @@ void Stage::show(const QString& text)
 void Stage::hide()
 {
     // The keyboard goes back first: before the window leaves and before any key is posted.
-    panel_->resignKey();
+    if (panel_)
+        panel_->resignKey();
     m_.setText(std::nullopt);
     const unsigned mine = ++showing_;
     platform_.scheduler->after(closeDelay, this, [this, mine] {
-        if (mine == showing_ && !m_.present())
+        if (mine == showing_ && !m_.present() && panel_)
             panel_->orderOut();
     });
 }

@@ -60,7 +60,10 @@ public:
     ~Stage() override;
 
     StageModel& model() { return m_; }
-    StageSurface& surface() { return *panel_; }
+    // The card's window and face are made on its first showing, or ahead of it by prepare()
+    // (which the program calls once the start is over: the card must come within 100 ms).
+    StageSurface& surface();
+    void prepare();
 
     Q_INVOKABLE void toggle();
     void show(const QString& text);

@@ -86,7 +86,7 @@ ActiveWindow& activeOf(Platform& p)
 } // namespace
 
 TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(double)> pauseBox, QObject* parent)
-    : QObject(parent), platform_(platform)
+    : QObject(parent), platform_(platform), views_(views)
 {
     keys_ = std::make_unique<Keys>(posterOf(platform), activeOf(platform), *platform.input, *platform.scheduler);
     keys_->setGuard([] { return KeyHolders::shared().current() != nullptr; },
@@ -95,26 +95,37 @@ TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(d
         Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, *platform.clock, std::move(pauseBox)}, this);
     fixer_ = std::make_unique<LayoutFixer>(layoutsOf(platform), *keys_, *clip_, *platform.scheduler,
                                            [this] { return ensureTrust(); });
-    if (views && platform.windows) {
-        // Never made key and transparent to the pointer: clicks reach the window beneath.
-        noticePanel_ = std::make_unique<KeyPanel>(*platform.windows, views);
-        noticePanel_->setFlag(Qt::WindowTransparentForInput, true);
-        noticePanel_->setTitle("brixol notice");
-        noticePanel_->resize(int(noticeWidth), int(noticeHeight));
-        noticePanel_->setInitialProperties({{"m", QVariant::fromValue(static_cast<QObject*>(&notice_))}});
-        noticePanel_->setSource(QUrl("qrc:/qml/text/NoticeView.qml"));
-        if (noticePanel_->status() == QQuickView::Error)
-            qCWarning(lcText) << "the notice view did not load:" << noticePanel_->errors();
+}
 
-        tpanel_ = std::make_unique<TranslatePanel>(*this, *platform.windows, views);
-        tpanel_->setTitle("brixol translation");
-        tpanel_->resize(int(cardWidth), int(cardHeight));
-        tpanel_->setInitialProperties({{"m", QVariant::fromValue(static_cast<QObject*>(&tmodel_))},
-                                       {"tools", QVariant::fromValue(static_cast<QObject*>(this))}});
-        tpanel_->setSource(QUrl("qrc:/qml/text/TranslateBubble.qml"));
-        if (tpanel_->status() == QQuickView::Error)
-            qCWarning(lcText) << "the translation view did not load:" << tpanel_->errors();
-    }
+KeyPanel* TextTools::noticePanel()
+{
+    if (noticePanel_ || !views_ || !platform_.windows)
+        return noticePanel_.get();
+    // Never made key and transparent to the pointer: clicks reach the window beneath.
+    noticePanel_ = std::make_unique<KeyPanel>(*platform_.windows, views_);
+    noticePanel_->setFlag(Qt::WindowTransparentForInput, true);
+    noticePanel_->setTitle("brixol notice");
+    noticePanel_->resize(int(noticeWidth), int(noticeHeight));
+    noticePanel_->setInitialProperties({{"m", QVariant::fromValue(static_cast<QObject*>(&notice_))}});
+    noticePanel_->setSource(QUrl("qrc:/qml/text/NoticeView.qml"));
+    if (noticePanel_->status() == QQuickView::Error)
+        qCWarning(lcText) << "the notice view did not load:" << noticePanel_->errors();
+    return noticePanel_.get();
+}
+
+KeyPanel* TextTools::translationPanel()
+{
+    if (tpanel_ || !views_ || !platform_.windows)
+        return tpanel_.get();
+    tpanel_ = std::make_unique<TranslatePanel>(*this, *platform_.windows, views_);
+    tpanel_->setTitle("brixol translation");
+    tpanel_->resize(int(cardWidth), int(cardHeight));
+    tpanel_->setInitialProperties({{"m", QVariant::fromValue(static_cast<QObject*>(&tmodel_))},
+                                   {"tools", QVariant::fromValue(static_cast<QObject*>(this))}});
+    tpanel_->setSource(QUrl("qrc:/qml/text/TranslateBubble.qml"));
+    if (tpanel_->status() == QQuickView::Error)
+        qCWarning(lcText) << "the translation view did not load:" << tpanel_->errors();
+    return tpanel_.get();
 }
 
 TextTools::~TextTools()
@@ -169,9 +180,9 @@ void TextTools::show(const QString& icon, const QString& title, const QString& s
         return;
     noticeFrame_ = *frame;
     noticeIn_ = true;
-    if (noticePanel_) {
-        noticePanel_->setFrame(*frame);
-        noticePanel_->orderFront();
+    if (KeyPanel* panel = noticePanel()) {
+        panel->setFrame(*frame);
+        panel->orderFront();
     }
     // Placed first, published on the next turn: the capsule enters where it will stay.
     const NoticeModel::Notice n{icon, title, sub, QUuid::createUuid()};
@@ -264,10 +275,10 @@ void TextTools::present(const QString& text)
     cardWindow_ = activeOf(platform_).current();
     cardFrame_ = *frame;
     cardIn_ = true;
-    if (tpanel_) {
-        tpanel_->setFrame(*frame);
-        tpanel_->orderFront();
-        tpanel_->makeKey();
+    if (KeyPanel* panel = translationPanel()) {
+        panel->setFrame(*frame);
+        panel->orderFront();
+        panel->makeKey();
     }
     platform_.scheduler->defer(this, [this] { tmodel_.setShown(true); });
 

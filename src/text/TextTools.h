@@ -63,7 +63,10 @@ public:
     void show(const NoticeText& text) { show(text.icon, text.title, text.sub); }
 
     NoticeModel& notice() { return notice_; }
-    KeyPanel* noticePanel() { return noticePanel_.get(); }
+    // The notice's window, made when a notice first shows (or when prepared ahead of that); none
+    // without views.
+    KeyPanel* noticePanel();
+    void prepareNotice() { noticePanel(); }
     // Whether the notice's panel is ordered in, and where it was last placed.
     bool noticePanelIn() const { return noticeIn_; }
     const Rect& noticeFrame() const { return noticeFrame_; }
@@ -94,7 +97,8 @@ public:
     bool cardKey(int key);
 
     TranslateModel& tmodel() { return tmodel_; }
-    KeyPanel* translationPanel() { return tpanel_.get(); }
+    // Made when the card first opens; none without views.
+    KeyPanel* translationPanel();
     bool cardIn() const { return cardIn_; }
     const Rect& cardFrame() const { return cardFrame_; }
     // The window that was active when the card opened; a replacement is pasted there.
@@ -109,6 +113,7 @@ private:
     void pressedOutside(int button);
 
     Platform& platform_;
+    QQmlEngine* views_;
     std::unique_ptr<Keys> keys_;
     std::unique_ptr<Clip> clip_;
     std::unique_ptr<LayoutFixer> fixer_;

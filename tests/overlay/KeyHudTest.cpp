@@ -337,7 +337,7 @@ TEST_F(KeyHud, TypingOnAndOnShowsTheNewestKeyEverySecond)
                         return made;
                     }};
     keys.setActive(true);
-    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown) << "the capsule's window is made when the first key shows, not before";
     const auto pass = [&](double seconds) {
         const int frames = int(std::lround(seconds * 1000));
         fake.scheduler->advance(seconds);
@@ -378,7 +378,7 @@ TEST_F(KeyHud, TypingOnAndOnShowsTheNewestKeyEverySecond)
         fake.keyMonitor->release(code);
         if (i % rate == rate - 1) {
             SCOPED_TRACE(i);
-            ASSERT_TRUE(shown->isVisible());
+            ASSERT_TRUE(shown && shown->isVisible());
             EXPECT_EQ(shown->alpha(), 1.0);
             QQuickItem* capsule = capsuleOf(*shown);
             ASSERT_TRUE(capsule);

@@ -480,10 +480,16 @@ TEST_F(PrompterTest, HidingGivesTheFocusBackOnlyWhenItIsStillOurs)
 
 TEST_F(PrompterTest, TheCardNeverClaimsWhatTheDesktopDidNotPromise)
 {
+    // Asked once, of the panel's window, when the panel is made for its first showing.
+    EXPECT_TRUE(fake.captureExclusion->asked.empty());
+    EXPECT_EQ(panel, nullptr) << "no window before anyone asks for the teleprompter";
+    open();
+    open();
     EXPECT_EQ(fake.captureExclusion->asked.size(), 1u);
     EXPECT_FALSE(m().hiddenFromCapture());
     fake.captureExclusion->answer = true;
     prompter = make();
+    open();
     EXPECT_TRUE(m().hiddenFromCapture());
 }
 

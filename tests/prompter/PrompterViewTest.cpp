@@ -42,8 +42,10 @@ struct PrompterView : ::testing::Test {
             panel = p.get();
             return p;
         });
-        ASSERT_EQ(panel->status(), QQuickView::Ready) << panel->errors().value(0).toString().toStdString();
+        ASSERT_EQ(panel, nullptr) << "the panel is made when it first shows, not before";
         prompter->show();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->status(), QQuickView::Ready) << panel->errors().value(0).toString().toStdString();
         fake.scheduler->runPending();
         ASSERT_TRUE(test::waitForRest(panel->rootObject())) << "the card never came in";
     }

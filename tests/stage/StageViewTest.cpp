@@ -44,13 +44,12 @@ struct StageView : ::testing::Test {
                 },
                 {}};
 
-    void SetUp() override
-    {
-        ASSERT_EQ(panel->status(), QQuickView::Ready) << panel->errors().value(0).toString().toStdString();
-    }
+    void SetUp() override { ASSERT_EQ(panel, nullptr) << "the card's window is made when it first shows, not before"; }
     void showText(const QString& text)
     {
         stage.show(text);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->status(), QQuickView::Ready) << panel->errors().value(0).toString().toStdString();
         fake.scheduler->runPending();
         ASSERT_TRUE(test::waitForRest(panel->rootObject())) << "the card never came to rest";
     }

@@ -1,5 +1,9 @@
 #include "platform/linux/TrayStatusItem.h"
 
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
 namespace brixol {
 
 TrayStatusItem::TrayStatusItem()
@@ -18,6 +22,10 @@ TrayStatusItem::TrayStatusItem()
 void TrayStatusItem::show()
 {
     tray_.show();
+    // The request to dock goes to the tray now, not when the rest of the start-up next flushes
+    // the connection: the tray embeds the icon while the program builds the rest.
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        xcb_flush(x11->connection());
 }
 
 void TrayStatusItem::setIcon(const QIcon& icon)
