@@ -824,7 +824,8 @@ void BoxStore::flush()
 bool BoxStore::copyToPasteboard(const BoxItem& item)
 {
     if (item.text) {
-        clipboard_.setText(*item.text);
+        if (!clipboard_.setText(*item.text))
+            return false;
         remember(QStringLiteral("text:") + *item.text);
     } else {
         const auto where = url(item);
@@ -834,7 +835,8 @@ bool BoxStore::copyToPasteboard(const BoxItem& item)
             qCWarning(lcBox) << "the entry's image is gone or unreadable; the clipboard is left as it was";
             return false;
         }
-        clipboard_.setImage(image);
+        if (!clipboard_.setImage(image))
+            return false;
         remember(imageSignature(comparable(image)));
     }
     ignoreChange_ = clipboard_.changeCount();

@@ -73,15 +73,18 @@ public:
     virtual void capture(QObject* context, const ClipboardLimits& limits,
                          std::function<void(ClipboardContent)> done) = 0;
 
-    // Replace the content; the change counts as the program's own.
-    virtual void setText(const QString& text) = 0;
-    virtual void setImage(const QImage& image) = 0;
+    // Replace the content; the change counts as the program's own. False when the desktop kept
+    // another client's content: a claim of the clipboard is refused when another client's claim
+    // is newer, and nothing of ours is there then.
+    [[nodiscard]] virtual bool setText(const QString& text) = 0;
+    [[nodiscard]] virtual bool setImage(const QImage& image) = 0;
 
     // The raw bytes the owner gives for one of its types; none when it gives nothing.
     virtual std::optional<QByteArray> data(const QString& type) const = 0;
     // Replace the content by these types and bytes, offered in this order; the change counts as
     // the program's own. While the program runs it owns what it wrote: X keeps no copy of it.
-    virtual void setData(const std::vector<std::pair<QString, QByteArray>>& formats) = 0;
+    // False, as for setText, when the desktop kept another client's content.
+    [[nodiscard]] virtual bool setData(const std::vector<std::pair<QString, QByteArray>>& formats) = 0;
     // Leave the clipboard empty (no owner); counts as the program's own change.
     virtual void clear() = 0;
 };

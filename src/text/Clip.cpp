@@ -37,8 +37,30 @@ void Clip::pasteAndEnd(const QString& text, std::function<void()> done)
 {
     if (s_.pauseBox)
         s_.pauseBox(boxPause);
-    s_.clipboard.setData(
+    write(text, 0, std::move(done));
+}
+
+// A refused write is tried again after the event loop turned: the refusal comes from another
+// client's claim that our side had not heard of yet, and by then it has. Pasting without our text
+// on the clipboard would paste the other client's content into the user's document.
+void Clip::write(const QString& text, int tries, std::function<void()> done)
+{
+    const bool written = s_.clipboard.setData(
         {{QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()}, {QStringLiteral("text/plain"), text.toUtf8()}});
+    if (!written && tries + 1 < maxWriteTries) {
+        s_.scheduler.after(writeRetry, this, [this, text, tries, done = std::move(done)]() mutable {
+            write(text, tries + 1, std::move(done));
+        });
+        return;
+    }
+    if (!written) {
+        qCWarning(lcClip) << "the clipboard could not be written; nothing is pasted";
+        held_ = {};
+        open_ = false;
+        if (done)
+            done();
+        return;
+    }
     const std::uint64_t ours = s_.clipboard.changeCount();
     s_.keys.post(Chord::paste);
     s_.scheduler.after(restoreDelay, this, [this, ours, done = std::move(done)] {
@@ -96,8 +118,10 @@ void Clip::restore(const ClipSnapshot& snapshot)
         s_.clipboard.clear();
         return;
     }
-    // X11's clipboard holds one item; a later one (from no source of ours) has no place.
-    s_.clipboard.setData(snapshot.items.front().formats);
+    // X11's clipboard holds one item; a later one (from no source of ours) has no place. A
+    // refusal means another client's newer content is there: the user's newer copy wins.
+    if (!s_.clipboard.setData(snapshot.items.front().formats))
+        qCInfo(lcClip) << "another program took the clipboard meanwhile; its content stays";
 }
 
 void Clip::grabSelection(std::function<void(std::optional<QString>)> done)

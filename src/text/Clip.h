@@ -53,6 +53,8 @@ public:
     static constexpr double pollInterval = 0.025;
     static constexpr int maxChecks = 13; // the 13th unchanged poll, 0.33 s in, gives up
     static constexpr double restoreDelay = 0.4;
+    static constexpr double writeRetry = 0.05;
+    static constexpr int maxWriteTries = 5;
     static constexpr double boxPause = 2.0;
 
     explicit Clip(Services services, QObject* parent = nullptr);
@@ -67,7 +69,8 @@ public:
     void end();
     // Pastes `text` and gives the snapshot back `restoreDelay` later, closing the transaction
     // then; the restore is skipped when another program took the clipboard meanwhile (the
-    // user's newer copy wins). `done` runs when the transaction is closed.
+    // user's newer copy wins). A write the desktop refuses is tried again a few times; when it
+    // never takes, nothing is pasted. `done` runs when the transaction is closed.
     void pasteAndEnd(const QString& text, std::function<void()> done = {});
 
     // ---- The steps ----
@@ -83,6 +86,7 @@ public:
     void grabSelection(std::function<void(std::optional<QString>)> done);
 
 private:
+    void write(const QString& text, int tries, std::function<void()> done);
     void poll(std::uint64_t start, int checks, std::function<void(std::optional<QString>)> done);
 
     Services s_;

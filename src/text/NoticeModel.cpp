@@ -10,6 +10,10 @@ NoticeText textCopied(const QString& recognised)
     sub.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return {"doc.on.doc.fill", "نُسخ النص", sub};
 }
+NoticeText textNotCopied()
+{
+    return {"doc.on.doc.fill", "تعذّر نسخ النص", "أخذ برنامج آخر الحافظة في اللحظة نفسها"};
+}
 NoticeText noTextInRegion()
 {
     return {"text.viewfinder", "لم أجد نصاً في هذه المنطقة", {}};

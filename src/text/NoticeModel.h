@@ -20,6 +20,7 @@ struct NoticeText {
 namespace notices {
 // The recognised text was put on the clipboard; its line feeds become spaces in the subtitle.
 NoticeText textCopied(const QString& recognised);
+NoticeText textNotCopied();
 NoticeText noTextInRegion();
 NoticeText noTextInImage();
 NoticeText selectSentenceFirst();

@@ -118,7 +118,10 @@ void TextRecognition::finish(const Recognition& result, bool fromImage)
         show(fromImage ? notices::noTextInImage() : notices::noTextInRegion());
         return;
     }
-    clipboard_.setText(text);
+    if (!clipboard_.setText(text)) {
+        show(notices::textNotCopied());
+        return;
+    }
     show(notices::textCopied(text));
 }
 

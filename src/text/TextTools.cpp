@@ -342,9 +342,9 @@ void TextTools::copyTranslation()
     if (!tmodel_.result())
         return;
     // Meant for the user: written without pausing the clipboard box, so the box keeps it.
-    platform_.clipboard->setText(*tmodel_.result());
+    const bool copied = platform_.clipboard->setText(*tmodel_.result());
     closeTranslation();
-    show(notices::translationCopied());
+    show(copied ? notices::translationCopied() : notices::textNotCopied());
 }
 
 void TextTools::replaceTranslation()

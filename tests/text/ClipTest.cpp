@@ -167,6 +167,31 @@ TEST_F(Timeline, PasteRestoresAfterPointFourSecondsUnlessAnotherProgramCopied)
     EXPECT_FALSE(tools.clip().busy());
 }
 
+// The desktop refuses a claim of the clipboard when another client's claim is newer; pasting
+// then would paste that client's content into the user's document.
+TEST_F(Timeline, ARefusedWriteIsTriedAgainAndWithoutItNothingIsPasted)
+{
+    for (const int refusals : {1, Clip::maxWriteTries - 1, Clip::maxWriteTries}) {
+        SCOPED_TRACE(refusals);
+        const bool takes = refusals < Clip::maxWriteTries;
+        fp.keyPoster->posted.clear();
+        fp.clipboard->offerText("the user's");
+        ASSERT_TRUE(tools.clip().begin());
+        fp.clipboard->refusals = refusals;
+        bool closed = false;
+        tools.clip().pasteAndEnd("pasted", [&] { closed = true; });
+        EXPECT_TRUE(fp.keyPoster->posted.empty()) << "no paste before the text is on the clipboard";
+        fp.scheduler->advance(Clip::writeRetry * refusals + 0.001);
+        EXPECT_EQ(fp.keyPoster->posted.size(), takes ? 1u : 0u);
+        EXPECT_EQ(fp.clipboard->content.text, QString(takes ? "pasted" : "the user's"));
+        EXPECT_EQ(closed, !takes) << "closed at once when it never takes, else after the restore";
+        fp.scheduler->advance(Clip::restoreDelay + 0.01);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(tools.clip().busy());
+        EXPECT_EQ(fp.clipboard->content.text, QString("the user's"));
+    }
+}
+
 TEST_F(Timeline, AConcealedSnapshotIsNeverPublishedAgain)
 {
     fp.clipboard->offer({{"text/plain", "x-kde-passwordManagerHint"}, QString("hunter2"), {}, {}},

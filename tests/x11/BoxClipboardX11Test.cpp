@@ -434,6 +434,38 @@ TEST_F(BoxX11, HostileOwnersAreReadOffTheMainThreadWithinTheLimits)
 }
 
 // 200 copies a second: the box records what it can read, and the last copy last.
+// Qt claims the clipboard with the time of the last event it handled. A claim that another
+// program made after that, whose news Qt has not handled yet (its thread was busy), is newer: the
+// server keeps it. Such a write must not count as done, nor the program take the other
+// program's content for its own.
+TEST_F(BoxX11, AWriteRefusedForAnotherProgramsNewerClaimIsReported)
+{
+    ASSERT_TRUE(clipboard.setText("ours"));
+    HostileOwner owner("targets");
+    ASSERT_TRUE(owner.owns()); // waits on the helper's pipe: Qt handles no event meanwhile
+    const auto before = clipboard.changeCount();
+    EXPECT_FALSE(clipboard.setText("too late"));
+    EXPECT_EQ(clipboard.changeCount(), before) << "nothing new is on the clipboard";
+
+    std::optional<ClipboardContent> got;
+    QObject context;
+    clipboard.capture(&context, {BoxStore::maxTextBytes, BoxStore::maxImageBytes},
+                      [&got](ClipboardContent c) { got = std::move(c); });
+    QElapsedTimer t;
+    t.start();
+    while (!got && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->text, QString("many targets")) << "the other program's content, read as its own";
+
+    // Once the news is in, a write takes.
+    bool written = false;
+    t.restart();
+    while (!(written = clipboard.setText("now")) && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(written);
+}
+
 TEST_F(BoxX11, ACopyStormEndsWithItsLastCopyOnTop)
 {
     BoxStore& s = make();

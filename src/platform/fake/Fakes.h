@@ -326,19 +326,25 @@ public:
         for (auto answers = std::exchange(held, {}); auto& answer : answers)
             answer();
     }
-    void setText(const QString& t) override
+    bool setText(const QString& t) override
     {
+        if (refused())
+            return false;
         content = {{"text/plain"}, t, {}, {}};
         raw.clear();
         grew();
         ++writes;
+        return true;
     }
-    void setImage(const QImage& i) override
+    bool setImage(const QImage& i) override
     {
+        if (refused())
+            return false;
         content = {{"image/png"}, std::nullopt, {}, i};
         raw.clear();
         grew();
         ++writes;
+        return true;
     }
 
     std::optional<QByteArray> data(const QString& type) const override
@@ -354,8 +360,10 @@ public:
             return content.text->toUtf8();
         return QByteArray();
     }
-    void setData(const std::vector<std::pair<QString, QByteArray>>& formats) override
+    bool setData(const std::vector<std::pair<QString, QByteArray>>& formats) override
     {
+        if (refused())
+            return false;
         Content c;
         raw.clear();
         for (const auto& [type, bytes] : formats) {
@@ -368,6 +376,7 @@ public:
         grew();
         ++writes;
         ++dataWrites;
+        return true;
     }
     void clear() override
     {
@@ -375,6 +384,14 @@ public:
         raw.clear();
         grew();
         ++clears;
+    }
+
+    bool refused()
+    {
+        if (refusals == 0)
+            return false;
+        --refusals;
+        return true;
     }
 
     // Another program copies `c`.
@@ -397,6 +414,7 @@ public:
     int writes = 0;
     int dataWrites = 0;
     int clears = 0;
+    int refusals = 0; // the next writes refused, as after a newer claim by another client
     mutable int dataReads = 0;
     std::function<void(const QString&)> onData; // called at each read of bytes (a slow owner)
     mutable int countReads = 0;

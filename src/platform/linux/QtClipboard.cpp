@@ -580,14 +580,27 @@ void QtClipboard::grew()
         onChanged_();
 }
 
-void QtClipboard::wroteOurOwn()
+// Qt claims the selection with the time of the last event it handled. Another client's claim
+// made after that time, whose news Qt has not handled yet, stays: the server refuses the older
+// claim, and Qt goes on believing it owns. So the server is asked who owns it afterwards.
+bool QtClipboard::write(QMimeData* mime)
 {
-    if (!reader_)
-        return; // Qt's signal counts it
+    if (!reader_) {
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+        return true; // Qt's signal counts it
+    }
+    const quint32 before = ownWindow_ == XCB_NONE ? reader_->owner() : XCB_NONE;
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    const quint32 after = reader_->owner();
+    // Qt owns the selection by one window for good; the first claim that changed the owner names it.
+    if (ownWindow_ == XCB_NONE && after != XCB_NONE && after != before)
+        ownWindow_ = after;
+    if (after == XCB_NONE || after != ownWindow_) {
+        qCWarning(lcClipboard) << "the desktop kept another program's newer clipboard; nothing was written";
+        return false;
+    }
     grew();
-    // Qt owns the selection by one window for good; the server names it.
-    if (ownWindow_ == XCB_NONE && QGuiApplication::clipboard()->ownsClipboard())
-        ownWindow_ = reader_->owner();
+    return true;
 }
 
 void QtClipboard::captured(quint64 id, ClipboardContent content)
@@ -603,8 +616,10 @@ void QtClipboard::captured(quint64 id, ClipboardContent content)
 
 bool QtClipboard::readsThroughQt() const
 {
-    // Content of our own is at hand in Qt; asking the server for it would wait on ourselves.
-    return !reader_ || QGuiApplication::clipboard()->ownsClipboard();
+    // Content of our own is at hand in Qt; asking the server for it would wait on ourselves. Qt's
+    // own belief is not asked: after a refused claim it holds content that is not the desktop's,
+    // and would read another client's on this thread.
+    return !reader_ || (ownWindow_ != XCB_NONE && reader_->owner() == ownWindow_);
 }
 
 std::optional<QByteArray> QtClipboard::fetch(const QByteArray& target) const
@@ -723,16 +738,18 @@ void QtClipboard::capture(QObject* context, const ClipboardLimits& limits, std::
     watcher_->request(id, limits);
 }
 
-void QtClipboard::setText(const QString& text)
+bool QtClipboard::setText(const QString& text)
 {
-    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    wroteOurOwn();
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    return write(mime);
 }
 
-void QtClipboard::setImage(const QImage& image)
+bool QtClipboard::setImage(const QImage& image)
 {
-    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
-    wroteOurOwn();
+    auto* mime = new QMimeData;
+    mime->setImageData(image);
+    return write(mime);
 }
 
 std::optional<QByteArray> QtClipboard::data(const QString& type) const
@@ -758,13 +775,12 @@ std::optional<QByteArray> QtClipboard::data(const QString& type) const
     return std::nullopt;
 }
 
-void QtClipboard::setData(const std::vector<std::pair<QString, QByteArray>>& formats)
+bool QtClipboard::setData(const std::vector<std::pair<QString, QByteArray>>& formats)
 {
     auto* mime = new QMimeData;
     for (const auto& [type, bytes] : formats)
         mime->setData(type, bytes);
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    wroteOurOwn();
+    return write(mime);
 }
 
 void QtClipboard::clear()

@@ -39,10 +39,10 @@ public:
     QList<QUrl> urls() const override;
     QImage image() const override;
     void capture(QObject* context, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done) override;
-    void setText(const QString& text) override;
-    void setImage(const QImage& image) override;
+    bool setText(const QString& text) override;
+    bool setImage(const QImage& image) override;
     std::optional<QByteArray> data(const QString& type) const override;
-    void setData(const std::vector<std::pair<QString, QByteArray>>& formats) override;
+    bool setData(const std::vector<std::pair<QString, QByteArray>>& formats) override;
     void clear() override;
 
 private:
@@ -56,7 +56,7 @@ private:
     bool readsThroughQt() const;
     std::optional<QByteArray> fetch(const QByteArray& target) const;
     void grew(); // the count, then the watcher
-    void wroteOurOwn();
+    bool write(QMimeData* mime);
     void ownerChanged(quint32 owner);
     void captured(quint64 id, ClipboardContent content);
 
