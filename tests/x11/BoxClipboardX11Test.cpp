@@ -398,12 +398,19 @@ TEST_F(BoxX11, HostileOwnersAreReadOffTheMainThreadWithinTheLimits)
              EXPECT_EQ(QImage::fromData(c.png).size(), noise.size()) << "the PNG is ready to be written";
          }},
     };
+    std::optional<std::uint64_t> previousOwner;
     for (const auto& [kind, check] : cases) {
         SCOPED_TRACE(kind.toStdString());
+        // The end of the previous owner is a change of its own, which may reach us late: seen
+        // after the next owner took over, it would be taken for that owner's change, and the
+        // capture would start while the owner is still changing.
+        if (previousOwner)
+            ASSERT_TRUE(changedSince(*previousOwner, 30000)) << "the previous owner's end was not seen";
         const auto before = clipboard.changeCount();
         HostileOwner owner(kind);
         ASSERT_TRUE(owner.owns());
-        ASSERT_TRUE(changedSince(before));
+        ASSERT_TRUE(changedSince(before, 30000));
+        previousOwner = clipboard.changeCount();
         std::optional<ClipboardContent> got;
         QObject context;
         clipboard.capture(&context, {BoxStore::maxTextBytes, BoxStore::maxImageBytes},
