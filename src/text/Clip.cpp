@@ -1,6 +1,5 @@
 #include "text/Clip.h"
 
-#include "core/Clock.h"
 #include "core/Scheduler.h"
 #include "platform/Clipboard.h"
 #include "text/Keys.h"

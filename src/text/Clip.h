@@ -13,7 +13,6 @@
 namespace brixol {
 
 class Clipboard;
-class Clock;
 class Keys;
 class Scheduler;
 
@@ -43,7 +42,6 @@ public:
         Clipboard& clipboard;
         Keys& keys;
         Scheduler& scheduler;
-        Clock& clock;
         std::function<void(double)> pauseBox; // keeps the clipboard box from recording our writes
     };
 

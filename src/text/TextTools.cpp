@@ -92,7 +92,7 @@ TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(d
     keys_->setGuard([] { return KeyHolders::shared().current() != nullptr; },
                     [this] { show(notices::keyboardHeldElsewhere()); });
     clip_ = std::make_unique<Clip>(
-        Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, *platform.clock, std::move(pauseBox)}, this);
+        Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, std::move(pauseBox)}, this);
     fixer_ = std::make_unique<LayoutFixer>(layoutsOf(platform), *keys_, *clip_, *platform.scheduler,
                                            [this] { return ensureTrust(); });
     if (views && platform.windows) {
