@@ -48,12 +48,13 @@ once() {
   "$root/bench/main-stall.py" "$pid" 4 >"$work/sample" &
   sampler=$!
   sleep 0.3
-  # Each press long enough for the input poll to see it, both within the double tap's time.
-  for _ in 1 2; do
+  # Each press long enough for the input poll to see it, within the double tap's time; a third,
+  # as a busy machine may let the poll miss one (a third seen starts no second run).
+  for _ in 1 2 3; do
     "$keys" down $shift_code
-    sleep 0.08
+    sleep 0.1
     "$keys" up $shift_code
-    sleep 0.08
+    sleep 0.1
   done
   wait "$sampler"
   kill "$owner" 2>/dev/null || true
