@@ -67,11 +67,16 @@ once() {
   sed -n 's/.*\blongest_stall_less_cpu_wait_ms=\([0-9.]*\).*/\1/p' "$work/sample"
 }
 
-stat() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {printf "%s [%s-%s]", v[int((NR + 1) / 2)], v[1], v[NR]}'; }
+# stat VALUES...: "median [min-max] (runs measured)", the runs in which the fix did not start left out
+stat() {
+  printf '%s\n' "$@" | grep -v nan | sort -n |
+    awk -v all=$# '{v[NR] = $1} END {printf "%s [%s-%s] (%d of %d runs)", v[int((NR + 1) / 2)], v[1], v[NR], NR, all}'
+}
 
 printf '%-9s %s\n' case "longest stall ms (Shift tapped twice)"
 for kind in "${cases[@]}"; do
   stalls=()
   for _ in $(seq "$runs"); do stalls+=("$(once "$kind")"); done
   printf '%-9s %s\n' "$kind" "$(stat "${stalls[@]}")"
+  echo "  each run: ${stalls[*]}"
 done
