@@ -24,6 +24,14 @@ inline const QStringList& concealedClipboardTypes()
     return types;
 }
 
+// Whether a type the owner offers names content of its own: the selection's protocol targets and
+// Qt's names for what it converts from the other types are none.
+inline bool isClipboardContentType(const QString& type)
+{
+    static const QStringList protocol{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"};
+    return !protocol.contains(type) && !type.startsWith(QLatin1String("application/x-qt-"));
+}
+
 // One content of the clipboard, read whole for keeping.
 struct ClipboardContent {
     QStringList types; // as the owner names them; nothing else is read when one is concealed
@@ -32,12 +40,17 @@ struct ClipboardContent {
     QList<QUrl> urls;
     QImage image;   // decoded, ARGB32; null when none is offered or it does not decode
     QByteArray png; // the same image as PNG; empty when the reader left the encoding to the caller
+    // The raw bytes of every type that names content, in the owner's order, when the limits ask
+    // for them: a type larger than what is left of the limit is left out, the others are kept.
+    std::vector<std::pair<QString, QByteArray>> formats;
 };
 
-// How much a capture may read of each kind.
+// How much a capture may read of each kind; a kind whose limit is 0 is not read.
 struct ClipboardLimits {
     qint64 textBytes = 0;  // UTF-8
     qint64 imageBytes = 0; // encoded, as the owner sends it
+    qint64 rawBytes = 0;   // every type's raw bytes together, for `formats`
+    double seconds = 0;    // the longest the whole read may take; 0: the reader's own limit
 };
 
 // The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is never looked at, or
@@ -54,21 +67,9 @@ public:
     // A later call replaces the watcher; an empty one stops it.
     virtual void setOnChanged(std::function<void()> onChanged) = 0;
 
-    // The reads below answer on the calling thread: each waits a short, bounded time at most
-    // for another client, and content whose owner was too slow is skipped until the next change.
-    // The MIME types offered for the current content, as the owner names them.
-    virtual QStringList types() const = 0;
-    // The plain text, when text is offered.
-    virtual std::optional<QString> text() const = 0;
-    // Every URL of the offered URI list, in the owner's order; local or not.
-    virtual QList<QUrl> urls() const = 0;
-    // The offered image (PNG, else TIFF, JPEG or BMP), decoded; null when there is none or it does
-    // not decode.
-    virtual QImage image() const = 0;
-
-    // Reads the whole current content without waiting on the calling thread; `done` runs on the
-    // thread of `context` (when it still exists) with what could be read within `limits` and the
-    // reader's time limits. Content of another client that changed during the read is given as
+    // Reads the whole current content without waiting on the calling thread (no read of the
+    // content ever waits there); `done` runs on the thread of `context` (when it still exists) with what could be read
+    // within `limits` and the reader's time limits. Content of another client that changed during the read is given as
     // empty: the newer content is a change of its own.
     virtual void capture(QObject* context, const ClipboardLimits& limits,
                          std::function<void(ClipboardContent)> done) = 0;
@@ -79,8 +80,6 @@ public:
     [[nodiscard]] virtual bool setText(const QString& text) = 0;
     [[nodiscard]] virtual bool setImage(const QImage& image) = 0;
 
-    // The raw bytes the owner gives for one of its types; none when it gives nothing.
-    virtual std::optional<QByteArray> data(const QString& type) const = 0;
     // Replace the content by these types and bytes, offered in this order; the change counts as
     // the program's own. While the program runs it owns what it wrote: X keeps no copy of it.
     // False, as for setText, when the desktop kept another client's content.

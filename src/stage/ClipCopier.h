@@ -23,6 +23,8 @@ public:
     void copy(std::function<void(const Result&)> done) override;
 
 private:
+    void finish(const Result& result, const std::function<void(const Result&)>& done);
+
     TextTools& tools_;
     Clipboard& clipboard_;
     bool waiting_ = false; // from the call until the transaction is closed

@@ -1,11 +1,13 @@
 #include "text/Clip.h"
 
-#include "core/Clock.h"
 #include "core/Scheduler.h"
 #include "platform/Clipboard.h"
 #include "text/Keys.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace brixol {
 
@@ -13,14 +15,21 @@ Q_LOGGING_CATEGORY(lcClip, "brixol.text.clip")
 
 Clip::Clip(Services services, QObject* parent) : QObject(parent), s_(std::move(services)) {}
 
-bool Clip::begin()
+bool Clip::begin(QObject* context, std::function<void()> ready)
 {
     if (open_) {
         qCInfo(lcClip) << "the clipboard is already borrowed; this run does nothing";
         return false;
     }
     open_ = true;
-    held_ = snapshot();
+    snapshot([this, context = QPointer<QObject>(context), ready = std::move(ready)](ClipSnapshot snap) {
+        if (!context) {
+            open_ = false; // its tool is gone before it touched anything
+            return;
+        }
+        held_ = std::move(snap);
+        ready();
+    });
     return true;
 }
 
@@ -75,41 +84,23 @@ void Clip::write(const QString& text, int tries, std::function<void()> done)
     });
 }
 
-ClipSnapshot Clip::snapshot()
+void Clip::snapshot(std::function<void(ClipSnapshot)> done)
 {
-    ClipSnapshot snap;
-    const QStringList types = s_.clipboard.types();
-    if (types.isEmpty())
-        return snap;
-    for (const QString& type : types)
-        if (concealedClipboardTypes().contains(type)) {
-            snap.concealed = true;
-            return snap;
+    ClipboardLimits limits;
+    limits.rawBytes = maxSnapshotBytes;
+    limits.seconds = maxSnapshotSeconds;
+    s_.clipboard.capture(this, limits, [done = std::move(done)](ClipboardContent c) {
+        ClipSnapshot snap;
+        if (c.types.isEmpty()) {
+            done(std::move(snap));
+            return;
         }
-    const double started = s_.clock.now();
-    qint64 bytes = 0;
-    ClipSnapshot::Item item;
-    for (const QString& type : types) {
-        // Qt's own names for converted content are offered again from the others.
-        if (type.startsWith(QLatin1String("application/x-qt-")))
-            continue;
-        if (s_.clock.now() - started > maxSnapshotSeconds) {
-            qCWarning(lcClip) << "the clipboard's owner is slow; the snapshot keeps" << item.formats.size() << "of"
-                              << types.size() << "types";
-            break;
-        }
-        std::optional<QByteArray> data = s_.clipboard.data(type);
-        if (!data)
-            continue;
-        if (bytes + data->size() > maxSnapshotBytes) {
-            qCWarning(lcClip) << "type" << type << "is too large to keep (" << data->size() << "bytes)";
-            continue;
-        }
-        bytes += data->size();
-        item.formats.emplace_back(type, std::move(*data));
-    }
-    snap.items.push_back(std::move(item));
-    return snap;
+        snap.concealed = std::any_of(c.types.cbegin(), c.types.cend(),
+                                     [](const QString& type) { return concealedClipboardTypes().contains(type); });
+        if (!snap.concealed)
+            snap.items.push_back({std::move(c.formats)});
+        done(std::move(snap));
+    });
 }
 
 void Clip::restore(const ClipSnapshot& snapshot)
@@ -140,7 +131,13 @@ void Clip::grabSelection(std::function<void(std::optional<QString>)> done)
 void Clip::poll(std::uint64_t start, int checks, std::function<void(std::optional<QString>)> done)
 {
     if (s_.clipboard.changeCount() != start) {
-        done(s_.clipboard.text());
+        ClipboardLimits limits;
+        limits.textBytes = maxTextBytes;
+        s_.clipboard.capture(this, limits, [done = std::move(done)](ClipboardContent c) {
+            if (c.textTooLong)
+                qCInfo(lcClip) << "the selection is longer than" << maxTextBytes << "bytes; it is not taken";
+            done(std::move(c.text));
+        });
         return;
     }
     if (++checks >= maxChecks) {

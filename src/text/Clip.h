@@ -13,7 +13,6 @@
 namespace brixol {
 
 class Clipboard;
-class Clock;
 class Keys;
 class Scheduler;
 
@@ -43,12 +42,13 @@ public:
         Clipboard& clipboard;
         Keys& keys;
         Scheduler& scheduler;
-        Clock& clock;
         std::function<void(double)> pauseBox; // keeps the clipboard box from recording our writes
     };
 
     static constexpr qint64 maxSnapshotBytes = qint64(32) << 20;
     static constexpr double maxSnapshotSeconds = 0.3;
+    // A selection's text longer than this is no text for the tools (UTF-8 bytes).
+    static constexpr qint64 maxTextBytes = qint64(1) << 20;
     static constexpr double firstPoll = 0.03;
     static constexpr double pollInterval = 0.025;
     static constexpr int maxChecks = 13; // the 13th unchanged poll, 0.33 s in, gives up
@@ -60,9 +60,11 @@ public:
     explicit Clip(Services services, QObject* parent = nullptr);
 
     // ---- The transaction ----
-    // Opens a transaction and takes its snapshot. False, with nothing touched, while another is
-    // open.
-    bool begin();
+    // Opens a transaction and takes its snapshot, read off the main thread; `ready` runs once the
+    // snapshot is held (on this thread, unless `context` or this object is gone, in which case the
+    // transaction closes, nothing touched). False, with nothing touched and `ready` never run,
+    // while another transaction is open, including one whose snapshot is still being read.
+    bool begin(QObject* context, std::function<void()> ready);
     bool busy() const { return open_; }
     const ClipSnapshot& held() const { return held_; }
     // Gives the snapshot back and closes the transaction.
@@ -75,14 +77,14 @@ public:
 
     // ---- The steps ----
     // Every type and its bytes, bounded in total bytes and reading time; a concealed content is
-    // not read at all.
-    ClipSnapshot snapshot();
+    // not read at all. `done` runs as the clipboard's capture answers (unless this object is gone).
+    void snapshot(std::function<void(ClipSnapshot)> done);
     // Replaces the clipboard by the snapshot; an empty or concealed snapshot leaves it empty.
     void restore(const ClipSnapshot& snapshot);
     // Copies the focused program's selection and hands its plain text, or nothing, to `done`
     // (always once, on the main thread, unless this object is gone): nothing when no copy key
     // could be posted, when the clipboard stays unchanged for 13 polls, or when the new content
-    // holds no text.
+    // holds no text (or one longer than `maxTextBytes`).
     void grabSelection(std::function<void(std::optional<QString>)> done);
 
 private:

@@ -181,27 +181,29 @@ void LayoutFixer::run()
     }
     running_ = true;
     keys_.afterModifiersReleased(this, [this] {
-        if (!keys_.reachable() || !clip_.begin()) {
+        if (!keys_.reachable() || !clip_.begin(this, [this] { grab(); }))
             running_ = false;
+    });
+}
+
+void LayoutFixer::grab()
+{
+    clip_.grabSelection([this](std::optional<QString> selected) {
+        if (selected && !selected->isEmpty()) {
+            fix(*selected);
             return;
         }
-        clip_.grabSelection([this](std::optional<QString> selected) {
-            if (selected && !selected->isEmpty()) {
-                fix(*selected);
-                return;
-            }
-            // Nothing selected: take the line before the caret.
-            if (!keys_.post(Chord::selectToLineStart)) {
-                finish();
-                return;
-            }
-            scheduler_.after(afterSelectToLineStart, this, [this] {
-                clip_.grabSelection([this](std::optional<QString> line) {
-                    if (!line || line->isEmpty())
-                        finish();
-                    else
-                        fix(*line);
-                });
+        // Nothing selected: take the line before the caret.
+        if (!keys_.post(Chord::selectToLineStart)) {
+            finish();
+            return;
+        }
+        scheduler_.after(afterSelectToLineStart, this, [this] {
+            clip_.grabSelection([this](std::optional<QString> line) {
+                if (!line || line->isEmpty())
+                    finish();
+                else
+                    fix(*line);
             });
         });
     });

@@ -52,6 +52,7 @@ public:
     std::optional<int> enGroup() const { return enGroup_; }
 
 private:
+    void grab(); // the selection, else the line before the caret
     void fix(const QString& grabbed);
     void finish();
     QString lookupScalars(const QString& grapheme) const;

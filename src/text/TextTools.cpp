@@ -92,7 +92,7 @@ TextTools::TextTools(Platform& platform, QQmlEngine* views, std::function<void(d
     keys_->setGuard([] { return KeyHolders::shared().current() != nullptr; },
                     [this] { show(notices::keyboardHeldElsewhere()); });
     clip_ = std::make_unique<Clip>(
-        Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, *platform.clock, std::move(pauseBox)}, this);
+        Clip::Services{*platform.clipboard, *keys_, *platform.scheduler, std::move(pauseBox)}, this);
     fixer_ = std::make_unique<LayoutFixer>(layoutsOf(platform), *keys_, *clip_, *platform.scheduler,
                                            [this] { return ensureTrust(); });
 }
@@ -251,19 +251,33 @@ void TextTools::translate()
         return;
     }
     keys_->afterModifiersReleased(this, [this] {
-        if (!keys_->reachable() || !clip_->begin())
+        if (!keys_->reachable())
             return;
-        clip_->grabSelection([this](std::optional<QString> grabbed) {
-            const QString text =
-                grabbed && !grabbed->isEmpty() ? *grabbed : platform_.clipboard->text().value_or(QString());
-            clip_->end();
-            if (text.trimmed().isEmpty()) {
-                show(notices::selectTextFirst());
-                return;
-            }
-            present(text);
+        clip_->begin(this, [this] {
+            clip_->grabSelection([this](std::optional<QString> grabbed) {
+                if (grabbed && !grabbed->isEmpty()) {
+                    clip_->end();
+                    presentOrAsk(*grabbed);
+                    return;
+                }
+                // Nothing selected: the text the user copied before.
+                ClipboardLimits limits;
+                limits.textBytes = Clip::maxTextBytes;
+                platform_.clipboard->capture(this, limits, [this](ClipboardContent c) {
+                    clip_->end();
+                    presentOrAsk(c.text.value_or(QString()));
+                });
+            });
         });
     });
+}
+
+void TextTools::presentOrAsk(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        show(notices::selectTextFirst());
+    else
+        present(text);
 }
 
 void TextTools::present(const QString& text)
@@ -355,9 +369,11 @@ void TextTools::replaceTranslation()
     closeTranslation();
     if (cardWindow_)
         activeOf(platform_).activate(*cardWindow_);
-    if (!keys_->reachable() || !clip_->begin())
+    if (!keys_->reachable())
         return;
-    platform_.scheduler->after(replaceDelay, this, [this, result] { clip_->pasteAndEnd(result); });
+    clip_->begin(this, [this, result] {
+        platform_.scheduler->after(replaceDelay, this, [this, result] { clip_->pasteAndEnd(result); });
+    });
 }
 
 } // namespace brixol

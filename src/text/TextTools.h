@@ -89,6 +89,7 @@ public:
     void pasteIntoFront();
     // Opens the card near the pointer for `text` and starts its translation.
     void present(const QString& text);
+    void presentOrAsk(const QString& text); // asks for a selection when `text` is blank
     Q_INVOKABLE void closeTranslation();
     // The card's buttons.
     Q_INVOKABLE void copyTranslation();

@@ -233,7 +233,7 @@ TEST_F(BoxPoll, AStartedStoreReadsWhenTheClipboardChangesAndNeverAsksOtherwise)
     fp.scheduler->runPending();
     EXPECT_EQ(s.items().size(), 1) << "our own write, told from inside it, is not a copy";
 
-    fp.clipboard->holdCaptures = true; // a slow owner
+    fp.clipboard->deferred = true; // a slow owner
     fp.clipboard->offerText("two");
     fp.scheduler->runPending();
     ASSERT_EQ(fp.clipboard->held.size(), 1u);
@@ -241,10 +241,10 @@ TEST_F(BoxPoll, AStartedStoreReadsWhenTheClipboardChangesAndNeverAsksOtherwise)
     fp.clipboard->offerText("four");
     fp.scheduler->runPending();
     EXPECT_EQ(fp.clipboard->held.size(), 1u) << "one read at a time";
-    fp.clipboard->answerCaptures();
+    fp.clipboard->answer();
     fp.scheduler->runPending();
     ASSERT_EQ(fp.clipboard->held.size(), 1u) << "the change that came meanwhile is read next";
-    fp.clipboard->answerCaptures();
+    fp.clipboard->answer();
     fp.scheduler->runPending();
     EXPECT_TRUE(fp.clipboard->held.empty());
     EXPECT_EQ(describe(s.items()), (QStringList{"text:four", "text:two", "text:one"})) << "newest last";

@@ -95,7 +95,7 @@ TEST_F(ClipCopierTest, ASecondStageCallDuringTheCopyIsIgnored)
     // Another tool holds the clipboard: the stage's call leaves it alone.
     stage.hide();
     fp.scheduler->advance(1);
-    ASSERT_TRUE(tools.clip().begin());
+    ASSERT_TRUE(tools.clip().begin(&tools, [] {}));
     stage.toggle();
     fp.scheduler->advance(2);
     EXPECT_EQ(copyStrokes(), 1);

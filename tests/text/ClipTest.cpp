@@ -130,20 +130,47 @@ TEST_F(Timeline, ModifiersHeldDelayTheActionToTheTryLimit)
 
 TEST_F(Timeline, ARunWhileOneIsInFlightIsRefusedAndTouchesNothing)
 {
-    ASSERT_TRUE(tools.clip().begin());
-    const int reads = fp.clipboard->dataReads;
+    // The first borrowing's snapshot is still being read: the owner has not answered yet.
+    fp.clipboard->deferred = true;
+    int ready = 0;
+    ASSERT_TRUE(tools.clip().begin(&tools, [&] { ++ready; }));
+    EXPECT_TRUE(tools.clip().busy());
+    EXPECT_EQ(ready, 0);
+    const int captures = fp.clipboard->captures;
     const auto count = fp.clipboard->count;
-    EXPECT_FALSE(tools.clip().begin());
-    EXPECT_EQ(fp.clipboard->dataReads, reads);
+    int refusedReady = 0;
+    EXPECT_FALSE(tools.clip().begin(&tools, [&] { ++refusedReady; }));
+    EXPECT_EQ(fp.clipboard->captures, captures);
     EXPECT_EQ(fp.clipboard->count, count);
+
+    fp.clipboard->answer();
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(tools.clip().begin(&tools, [&] { ++refusedReady; })) << "refused while the snapshot is held";
+    fp.clipboard->answer();
+    EXPECT_EQ(refusedReady, 0);
     tools.clip().end();
     EXPECT_EQ(fp.clipboard->content.text, QString("the user's"));
-    EXPECT_TRUE(tools.clip().begin()) << "open again once the first is over";
+    EXPECT_TRUE(tools.clip().begin(&tools, [] {})) << "open again once the first is over";
+}
+
+TEST_F(Timeline, ABorrowingWhoseToolIsGoneBeforeTheSnapshotTouchesNothing)
+{
+    fp.clipboard->deferred = true;
+    bool ready = false;
+    {
+        QObject tool;
+        ASSERT_TRUE(tools.clip().begin(&tool, [&] { ready = true; }));
+    }
+    fp.clipboard->answer();
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(tools.clip().busy()) << "the transaction closed itself";
+    EXPECT_EQ(fp.clipboard->content.text, QString("the user's"));
+    EXPECT_EQ(fp.clipboard->writes + fp.clipboard->clears, 0);
 }
 
 TEST_F(Timeline, PasteRestoresAfterPointFourSecondsUnlessAnotherProgramCopied)
 {
-    ASSERT_TRUE(tools.clip().begin());
+    ASSERT_TRUE(tools.clip().begin(&tools, [] {}));
     bool closed = false;
     tools.clip().pasteAndEnd("pasted", [&] { closed = true; });
     EXPECT_EQ(fp.clipboard->content.text, QString("pasted"));
@@ -158,7 +185,7 @@ TEST_F(Timeline, PasteRestoresAfterPointFourSecondsUnlessAnotherProgramCopied)
     EXPECT_FALSE(tools.clip().busy());
 
     // The user copies something else within the 0.4 s: that copy survives.
-    ASSERT_TRUE(tools.clip().begin());
+    ASSERT_TRUE(tools.clip().begin(&tools, [] {}));
     tools.clip().pasteAndEnd("pasted again");
     fp.scheduler->advance(0.2);
     fp.clipboard->offerText("copied meanwhile");
@@ -176,7 +203,7 @@ TEST_F(Timeline, ARefusedWriteIsTriedAgainAndWithoutItNothingIsPasted)
         const bool takes = refusals < Clip::maxWriteTries;
         fp.keyPoster->posted.clear();
         fp.clipboard->offerText("the user's");
-        ASSERT_TRUE(tools.clip().begin());
+        ASSERT_TRUE(tools.clip().begin(&tools, [] {}));
         fp.clipboard->refusals = refusals;
         bool closed = false;
         tools.clip().pasteAndEnd("pasted", [&] { closed = true; });
@@ -196,7 +223,7 @@ TEST_F(Timeline, AConcealedSnapshotIsNeverPublishedAgain)
 {
     fp.clipboard->offer({{"text/plain", "x-kde-passwordManagerHint"}, QString("hunter2"), {}, {}},
                         {{"x-kde-passwordManagerHint", "secret"}});
-    ASSERT_TRUE(tools.clip().begin());
+    ASSERT_TRUE(tools.clip().begin(&tools, [] {}));
     EXPECT_TRUE(tools.clip().held().concealed);
     EXPECT_EQ(fp.clipboard->dataReads, 0) << "the secret is not even read";
     copies("selected");
@@ -211,13 +238,23 @@ TEST_F(Timeline, AConcealedSnapshotIsNeverPublishedAgain)
 
 TEST_F(Timeline, SnapshotKeepsEveryTypeInOrderWithinItsBounds)
 {
+    auto snapshot = [this] {
+        ClipSnapshot snap;
+        tools.clip().snapshot([&](ClipSnapshot s) { snap = std::move(s); });
+        return snap;
+    };
     const std::map<QString, QByteArray> bytes{{"text/html", "<b>x</b>"}, {"image/png", QByteArray(10, 'p')}};
-    fp.clipboard->offer({{"text/html", "text/plain", "image/png"}, QString("x"), {}, {}}, bytes);
-    ClipSnapshot snap = tools.clip().snapshot();
+    // The selection's protocol targets and Qt's converted names are no content to give back.
+    fp.clipboard->offer({{"TARGETS", "text/html", "text/plain", "application/x-qt-image", "image/png", "TIMESTAMP"},
+                         QString("x"),
+                         {},
+                         {}},
+                        bytes);
+    ClipSnapshot snap = snapshot();
     ASSERT_EQ(snap.items.size(), 1u);
     ASSERT_EQ(snap.items[0].formats.size(), 3u);
     EXPECT_EQ(snap.items[0].formats[0], (std::pair<QString, QByteArray>{"text/html", "<b>x</b>"}));
-    EXPECT_EQ(snap.items[0].formats[1].first, "text/plain");
+    EXPECT_EQ(snap.items[0].formats[1], (std::pair<QString, QByteArray>{"text/plain", "x"}));
     EXPECT_EQ(snap.items[0].formats[2].first, "image/png");
 
     fp.clipboard->offerText("other");
@@ -227,23 +264,16 @@ TEST_F(Timeline, SnapshotKeepsEveryTypeInOrderWithinItsBounds)
 
     // An empty clipboard snapshots as nothing and restores as empty.
     fp.clipboard->clear();
-    snap = tools.clip().snapshot();
+    snap = snapshot();
     EXPECT_TRUE(snap.items.empty());
     fp.clipboard->offerText("other");
     tools.clip().restore(snap);
     EXPECT_TRUE(fp.clipboard->content.types.isEmpty());
 
-    // A slow owner: reading stops once 0.3 s have gone.
-    fp.clipboard->offer({{"text/html", "text/plain", "image/png"}, QString("x"), {}, {}}, bytes);
-    fp.clipboard->onData = [this](const QString&) { fp.clock->t += 0.2; };
-    snap = tools.clip().snapshot();
-    EXPECT_EQ(snap.items.at(0).formats.size(), 2u);
-    fp.clipboard->onData = nullptr;
-
     // A type past the byte limit is left out; the others are kept.
     fp.clipboard->offer({{"text/plain", "image/png"}, QString("x"), {}, {}},
                         {{"image/png", QByteArray(Clip::maxSnapshotBytes, 'p')}});
-    snap = tools.clip().snapshot();
+    snap = snapshot();
     ASSERT_EQ(snap.items.at(0).formats.size(), 1u);
     EXPECT_EQ(snap.items[0].formats[0].first, "text/plain");
 }

@@ -189,4 +189,57 @@ TEST_F(FixRun, ASecondRunInFlightAndAnUntrustedRunDoNothing)
     EXPECT_EQ(pasted.size(), 1u);
 }
 
+TEST_F(FixRun, TheCopyWaitsForTheSnapshotAndAnotherToolIsRefusedMeanwhile)
+{
+    selection = "lvpfh";
+    fp.clipboard->deferred = true; // the user's content is slow to come
+    fixer().run();
+    fp.scheduler->advance(1);
+    EXPECT_TRUE(fp.keyPoster->posted.empty()) << "no copy before the user's content is held";
+    EXPECT_TRUE(tools.clip().busy());
+    tools.translate();
+    fp.scheduler->advance(1);
+    ASSERT_EQ(fp.clipboard->waiting.size(), 1u) << "the translation borrowed nothing";
+
+    fp.clipboard->deferred = false;
+    fp.clipboard->answer();
+    fp.scheduler->advance(3);
+    EXPECT_EQ(pasted, std::vector<QString>{"مرحبا"});
+    EXPECT_EQ(fp.clipboard->content.text, QString("the user's"));
+    EXPECT_FALSE(fixer().running());
+    EXPECT_FALSE(tools.clip().busy());
+}
+
+// The text tools go away (the program quits) while the owner is still answering.
+TEST(FixLifetime, ToolsGoneBeforeTheAnswerDoNothing)
+{
+    for (const bool snapshotAnswered : {false, true}) {
+        FakePlatform fp;
+        fp.activeWindow->active = TextRig::editor;
+        fp.activeWindow->classes[TextRig::editor] = "Gedit";
+        fp.clipboard->offerText("the user's");
+        fp.keyPoster->onPost = [&fp](const KeyStroke& k) {
+            if (k.keysym == 'c')
+                fp.clipboard->offerText("lvpfh");
+        };
+        auto tools = std::make_unique<TextTools>(fp.platform, nullptr, [](double) {});
+        fp.keyboardLayouts->load("us,ara");
+        tools->fixer().build();
+        fp.clipboard->deferred = true;
+        tools->fixer().run();
+        fp.scheduler->advance(0.1);
+        if (snapshotAnswered) {
+            fp.clipboard->answer();
+            fp.scheduler->advance(0.1); // the copy key; its text is being read
+        }
+        ASSERT_EQ(fp.clipboard->waiting.size(), 1u) << snapshotAnswered;
+        const auto keys = fp.keyPoster->posted.size();
+        tools.reset();
+        fp.clipboard->answer();
+        fp.scheduler->advance(3);
+        EXPECT_EQ(fp.keyPoster->posted.size(), keys) << snapshotAnswered;
+        EXPECT_EQ(fp.clipboard->content.text, QString(snapshotAnswered ? "lvpfh" : "the user's")) << snapshotAnswered;
+    }
+}
+
 } // namespace

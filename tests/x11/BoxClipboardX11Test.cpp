@@ -194,6 +194,57 @@ TEST_F(BoxX11, TextMarkedAsPasswordIsNotRecorded)
     EXPECT_EQ(s.items().front().text, QString("plain words"));
 }
 
+// The raw bytes of every type, for a copy to give back later: of another program's content and
+// of our own, the protocol's targets and Qt's converted names left out, within the byte limit.
+TEST_F(BoxX11, ACaptureBringsTheBytesOfEveryTypeWithinItsLimit)
+{
+    auto formats = [this](qint64 rawBytes) {
+        std::optional<ClipboardContent> got;
+        QObject context;
+        ClipboardLimits limits;
+        limits.rawBytes = rawBytes;
+        clipboard.capture(&context, limits, [&got](ClipboardContent c) { got = std::move(c); });
+        QElapsedTimer t;
+        t.start();
+        while (!got && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(got.has_value());
+        EXPECT_FALSE(got.value_or(ClipboardContent{}).text.has_value()) << "no text asked for";
+        return got.value_or(ClipboardContent{}).formats;
+    };
+
+    const auto before = clipboard.changeCount();
+    QProcess offer;
+    offer.start(BOX_CLIPBOARD_OFFER, {"plain words"});
+    ASSERT_TRUE(offer.waitForStarted());
+    ASSERT_TRUE(changedSince(before));
+    QElapsedTimer t;
+    t.start();
+    while (formats(1 << 20).empty() && t.elapsed() < 20000)
+        settle(20);
+    const auto all = formats(1 << 20);
+    QStringList types;
+    for (const auto& [type, bytes] : all) {
+        types << type;
+        EXPECT_TRUE(isClipboardContentType(type)) << type.toStdString();
+        if (type == "UTF8_STRING" || type.startsWith("text/plain")) {
+            EXPECT_EQ(bytes, "plain words") << type.toStdString();
+        }
+    }
+    EXPECT_TRUE(types.contains("UTF8_STRING"));
+    EXPECT_TRUE(types.contains("text/plain"));
+    const auto cut = formats(11);
+    ASSERT_EQ(cut.size(), 1u) << "the others are larger than the none left";
+    EXPECT_EQ(cut.front(), all.front());
+    offer.kill();
+    offer.waitForFinished();
+
+    const std::vector<std::pair<QString, QByteArray>> ours{{"text/html", "<b>x</b>"}, {"text/plain", "x"}};
+    clipboard.setData(ours);
+    EXPECT_EQ(formats(1 << 20), ours);
+    EXPECT_EQ(formats(8), (std::vector<std::pair<QString, QByteArray>>{ours.front()}));
+}
+
 TEST_F(BoxX11, CopyingBackReachesOtherProgramsAndIsNotRecordedAgain)
 {
     BoxStore& s = make();
@@ -295,7 +346,7 @@ private:
 
 } // namespace
 
-TEST_F(BoxX11, AnOwnerThatNeverSendsItsTextHoldsTheProgramBriefly)
+TEST_F(BoxX11, AnOwnerThatNeverSendsItsTextIsReadOffTheMainThread)
 {
     BoxStore& s = make();
     const auto before = clipboard.changeCount();
@@ -306,13 +357,6 @@ TEST_F(BoxX11, AnOwnerThatNeverSendsItsTextHoldsTheProgramBriefly)
         EXPECT_TRUE(s.readingClipboard()) << "the owner is read off the main thread";
         poll();
         EXPECT_TRUE(s.items().isEmpty());
-        // Read on the spot, the text is given up after a short wait, and the rest of that
-        // content is skipped at once.
-        EXPECT_FALSE(clipboard.text().has_value());
-        QElapsedTimer t;
-        t.start();
-        EXPECT_FALSE(clipboard.text().has_value());
-        EXPECT_LT(t.elapsed(), 50) << "the rest of that content is skipped at once";
     }
     xclip({"-selection", "clipboard"}, "answered");
     EXPECT_EQ(s.items().size(), 1);

@@ -132,7 +132,20 @@ struct TextX11Fixture : ::testing::Test {
         xclip->closeWriteChannel();
         owners.push_back(std::move(xclip));
         ASSERT_TRUE(waitFor([&] { return fp.platform.clipboard->changeCount() != before; }));
-        ASSERT_TRUE(waitFor([&] { return fp.platform.clipboard->text() == text; }));
+        ASSERT_TRUE(waitFor([&] { return clipboardText() == text; }));
+    }
+
+    // The clipboard's text, read as the text tools read it; the main thread turns meanwhile.
+    std::optional<QString> clipboardText()
+    {
+        std::optional<std::optional<QString>> got;
+        QObject context;
+        ClipboardLimits limits;
+        limits.textBytes = Clip::maxTextBytes;
+        fp.platform.clipboard->capture(&context, limits, [&got](ClipboardContent c) { got = std::move(c.text); });
+        if (!waitFor([&] { return got.has_value(); }))
+            return std::nullopt;
+        return *got;
     }
 
     // What another program reads from the clipboard now.

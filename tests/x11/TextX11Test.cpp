@@ -8,6 +8,7 @@
 #include "ui/ViewEngine.h"
 
 #include <QQuickItem>
+#include <QTimer>
 
 using namespace brixol;
 
@@ -88,9 +89,9 @@ TEST_F(TextX11, AQtTextFieldGetsCopyAndPasteAndTheClipboardComesBack)
     ASSERT_TRUE(field.ready);
     ASSERT_TRUE(focus(field.window));
 
-    ASSERT_TRUE(tools->clip().begin());
     std::optional<std::optional<QString>> grabbed;
-    tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; });
+    ASSERT_TRUE(tools->clip().begin(
+        tools.get(), [&] { tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; }); }));
     ASSERT_TRUE(waitFor([&] { return grabbed.has_value(); }));
     EXPECT_EQ(*grabbed, QString("hello field"));
 
@@ -99,6 +100,42 @@ TEST_F(TextX11, AQtTextFieldGetsCopyAndPasteAndTheClipboardComesBack)
     EXPECT_TRUE(waitForLine(field, "text:pasted text")) << "Ctrl+V replaced the selection";
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(readClipboard(), "before the run");
+}
+
+// An owner that never answers: the snapshot is read off the main thread, which keeps turning
+// (a 1 ms timer fires) until the read gives up; then the copy goes on as usual.
+TEST_F(TextX11, ABorrowingAgainstASilentOwnerLeavesTheMainThreadTurning)
+{
+    Probe field = startProbe({"field", "brixol-silent", "hello field"});
+    ASSERT_TRUE(field.ready);
+    ASSERT_TRUE(focus(field.window));
+    const std::uint64_t before = fp.platform.clipboard->changeCount();
+    QProcess owner;
+    owner.start(BOX_CLIPBOARD_OFFER, {"--owner=silent"});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return owner.canReadLine() || owner.waitForReadyRead(50); }, 30000));
+    ASSERT_EQ(owner.readLine().trimmed(), "owner");
+    ASSERT_TRUE(waitFor([&] { return fp.platform.clipboard->changeCount() != before; }));
+
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&turns] { ++turns; });
+    beat.start(1);
+    int turnsWhenReady = -1;
+    std::optional<std::optional<QString>> grabbed;
+    ASSERT_TRUE(tools->clip().begin(tools.get(), [&] {
+        turnsWhenReady = turns;
+        tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; });
+    }));
+    EXPECT_EQ(turnsWhenReady, -1) << "another client's content is never read on the spot";
+    EXPECT_FALSE(tools->clip().begin(tools.get(), [] {})) << "the borrowing is open while its snapshot is read";
+    ASSERT_TRUE(waitFor([&] { return grabbed.has_value(); }));
+    EXPECT_GT(turnsWhenReady, 0) << "the main thread turned while the owner was read";
+    EXPECT_TRUE(tools->clip().held().items.empty()) << "nothing of the silent owner could be kept";
+    EXPECT_EQ(*grabbed, QString("hello field"));
+    tools->clip().end();
+    owner.kill();
+    owner.waitForFinished(5000);
 }
 
 TEST_F(TextX11, ATerminalIsGrabbedWithCtrlShiftCAndItsProgramGoesOn)
@@ -130,8 +167,8 @@ TEST_F(TextX11, ATerminalIsGrabbedWithCtrlShiftCAndItsProgramGoesOn)
     ASSERT_TRUE(selected);
 
     std::optional<std::optional<QString>> grabbed;
-    ASSERT_TRUE(tools->clip().begin());
-    tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; });
+    ASSERT_TRUE(tools->clip().begin(
+        tools.get(), [&] { tools->clip().grabSelection([&](std::optional<QString> t) { grabbed = t; }); }));
     ASSERT_TRUE(waitFor([&] { return grabbed.has_value(); }));
     tools->clip().end();
     ASSERT_TRUE(grabbed->has_value());

@@ -289,42 +289,41 @@ public:
         return count;
     }
     void setOnChanged(std::function<void()> f) override { onChanged = std::move(f); }
-    QStringList types() const override
+    // Reads the content when asked; answers at once, or when the test says with `answer()` while
+    // `deferred` (an owner that is slow to answer). An answer to a context that is gone is dropped.
+    void capture(QObject* context, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done) override
     {
-        ++contentReads;
-        return content.types;
-    }
-    std::optional<QString> text() const override { return content.text; }
-    QList<QUrl> urls() const override { return content.urls; }
-    QImage image() const override { return content.image; }
-    // Answers at once, from the same content the other reads give.
-    void capture(QObject*, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done) override
-    {
-        ClipboardContent c;
-        c.types = types();
-        for (const QString& type : c.types)
-            if (concealedClipboardTypes().contains(type)) {
-                done(std::move(c));
-                return;
-            }
-        c.urls = urls();
-        c.text = text();
-        if (c.text && c.text->toUtf8().size() > limits.textBytes) {
-            c.text.reset();
-            c.textTooLong = true;
-        }
-        c.image = image();
-        if (holdCaptures) {
-            held.push_back([done = std::move(done), c = std::move(c)]() mutable { done(std::move(c)); });
+        ++captures;
+        ClipboardContent c = read(limits);
+        if (!deferred) {
+            done(std::move(c));
             return;
         }
-        done(std::move(c));
+        waiting.push_back([context = QPointer<QObject>(context), c = std::move(c), done = std::move(done)]() mutable {
+            if (context)
+                done(std::move(c));
+        });
     }
-    // Answers the captures held so far, oldest first.
-    void answerCaptures()
+    // Answers the captures asked so far, oldest first.
+    void answer()
     {
-        for (auto answers = std::exchange(held, {}); auto& answer : answers)
-            answer();
+        auto now = std::move(waiting);
+        waiting.clear();
+        for (auto& f : now)
+            f();
+    }
+    // What the other program offers now, as the test sees it.
+    QStringList types() const { return content.types; }
+    std::optional<QString> text() const { return content.text; }
+    std::optional<QByteArray> data(const QString& type) const
+    {
+        if (!content.types.contains(type))
+            return std::nullopt;
+        if (auto it = raw.find(type); it != raw.end())
+            return it->second;
+        if (type.startsWith("text/plain") && content.text)
+            return content.text->toUtf8();
+        return QByteArray();
     }
     bool setText(const QString& t) override
     {
@@ -347,19 +346,6 @@ public:
         return true;
     }
 
-    std::optional<QByteArray> data(const QString& type) const override
-    {
-        ++dataReads;
-        if (onData)
-            onData(type);
-        if (!content.types.contains(type))
-            return std::nullopt;
-        if (auto it = raw.find(type); it != raw.end())
-            return it->second;
-        if (type.startsWith("text/plain") && content.text)
-            return content.text->toUtf8();
-        return QByteArray();
-    }
     bool setData(const std::vector<std::pair<QString, QByteArray>>& formats) override
     {
         if (refused())
@@ -405,20 +391,18 @@ public:
 
     Content content;
     std::function<void()> onChanged;
-    // While set, a capture keeps its answer (the content as it was asked for) until answerCaptures():
-    // a slow owner.
-    bool holdCaptures = false;
-    std::vector<std::function<void()>> held;
     std::map<QString, QByteArray> raw; // bytes of the types other than the plain text
     std::uint64_t count = 1;
     int writes = 0;
     int dataWrites = 0;
     int clears = 0;
     int refusals = 0; // the next writes refused, as after a newer claim by another client
-    mutable int dataReads = 0;
-    std::function<void(const QString&)> onData; // called at each read of bytes (a slow owner)
+    int captures = 0;
+    int contentReads = 0; // captures that read the content
+    int dataReads = 0;    // raw bytes of one type read
+    bool deferred = false;
+    std::vector<std::function<void()>> waiting;
     mutable int countReads = 0;
-    mutable int contentReads = 0;
 
 private:
     void grew()
@@ -426,6 +410,37 @@ private:
         ++count;
         if (onChanged)
             onChanged();
+    }
+    ClipboardContent read(const ClipboardLimits& limits)
+    {
+        ++contentReads;
+        ClipboardContent c;
+        c.types = content.types;
+        for (const QString& type : c.types)
+            if (concealedClipboardTypes().contains(type))
+                return c;
+        if (limits.textBytes > 0) {
+            c.urls = content.urls;
+            c.text = content.text;
+            if (c.text && c.text->toUtf8().size() > limits.textBytes) {
+                c.text.reset();
+                c.textTooLong = true;
+            }
+        }
+        if (limits.imageBytes > 0)
+            c.image = content.image;
+        qint64 left = limits.rawBytes;
+        for (const QString& type : c.types) {
+            if (left <= 0 || !isClipboardContentType(type))
+                continue;
+            ++dataReads;
+            QByteArray bytes = data(type).value_or(QByteArray());
+            if (bytes.size() > left)
+                continue;
+            left -= bytes.size();
+            c.formats.emplace_back(type, std::move(bytes));
+        }
+        return c;
     }
 };
 

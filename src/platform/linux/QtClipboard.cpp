@@ -434,7 +434,12 @@ private:
 
     ClipboardContent capture(const ClipboardLimits& limits)
     {
-        const auto deadline = Clock::now() + captureTime;
+        const auto time =
+            limits.seconds > 0
+                ? std::min(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)),
+                           Clock::duration(captureTime))
+                : Clock::duration(captureTime);
+        const auto deadline = Clock::now() + time;
         if (reader_.owner() == XCB_NONE)
             return {};
         const std::uint64_t before = changes_;
@@ -456,6 +461,7 @@ private:
             return c;
         c.types = reader_.names(reinterpret_cast<const xcb_atom_t*>(targets.data.constData()),
                                 targets.data.size() / qsizetype(sizeof(xcb_atom_t)));
+        const bool plainOffered = c.types.contains("text/plain");
         addPlainText(c.types);
         if (isConcealed(c.types))
             return c;
@@ -465,14 +471,14 @@ private:
                     << "the clipboard's owner did not answer in time; the rest of its content is skipped";
             return r.outcome == Outcome::timedOut;
         };
-        if (c.types.contains("text/uri-list")) {
+        if (limits.textBytes > 0 && c.types.contains("text/uri-list")) {
             const Reader::Result r = reader_.read("text/uri-list", limits.textBytes, deadline);
             if (timedOut(r))
                 return c;
             c.urls = parseUriList(r.data);
         }
         for (const char* target : textTargets) {
-            if (c.text || c.textTooLong || !c.types.contains(QLatin1String(target)))
+            if (limits.textBytes <= 0 || c.text || c.textTooLong || !c.types.contains(QLatin1String(target)))
                 continue;
             const Reader::Result r = reader_.read(target, limits.textBytes, deadline);
             if (timedOut(r))
@@ -481,7 +487,7 @@ private:
             if (r.outcome == Outcome::ok)
                 c.text = QString::fromUtf8(r.data);
         }
-        if (!c.text && !c.textTooLong && c.types.contains("STRING")) {
+        if (limits.textBytes > 0 && !c.text && !c.textTooLong && c.types.contains("STRING")) {
             const Reader::Result r = reader_.read("STRING", limits.textBytes, deadline);
             if (timedOut(r))
                 return c;
@@ -490,7 +496,7 @@ private:
                 c.text = QString::fromLatin1(r.data);
         }
         for (const char* type : imageTypes) {
-            if (!c.types.contains(QLatin1String(type)))
+            if (limits.imageBytes <= 0 || !c.types.contains(QLatin1String(type)))
                 continue;
             const Reader::Result r = reader_.read(type, limits.imageBytes, deadline);
             if (timedOut(r))
@@ -513,6 +519,26 @@ private:
             }
             break;
         }
+        if (limits.rawBytes <= 0)
+            return c;
+        qint64 left = limits.rawBytes;
+        for (const QString& type : c.types) {
+            if (!isClipboardContentType(type))
+                continue;
+            // Our name for the classic text targets is read from them.
+            QByteArray target = type.toLatin1();
+            if (type == QLatin1String("text/plain") && !plainOffered)
+                target = c.types.contains("UTF8_STRING") ? "UTF8_STRING" : "STRING";
+            const Reader::Result r = reader_.read(target, left, deadline);
+            if (timedOut(r))
+                return c;
+            if (r.outcome == Outcome::tooLarge)
+                qCInfo(lcClipboard) << "type" << type << "is larger than the" << left << "bytes left; not read";
+            if (r.outcome != Outcome::ok)
+                continue;
+            left -= r.data.size();
+            c.formats.emplace_back(type, r.data);
+        }
         return c;
     }
 
@@ -530,7 +556,7 @@ private:
 QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        reader_ = std::make_unique<Reader>(maxWait);
+        reader_ = std::make_unique<Reader>(answerTime);
         watcher_ = std::make_unique<Watcher>(this);
         if (!reader_->connected() || !watcher_->running()) {
             watcher_.reset();
@@ -622,94 +648,6 @@ bool QtClipboard::readsThroughQt() const
     return !reader_ || (ownWindow_ != XCB_NONE && reader_->owner() == ownWindow_);
 }
 
-std::optional<QByteArray> QtClipboard::fetch(const QByteArray& target) const
-{
-    // One owner that did not answer in time: the rest of that content is skipped at once.
-    if (gaveUpOn_ == count_)
-        return std::nullopt;
-    const Reader::Result r = reader_->read(target, maxReadBytes, Clock::now() + maxWait);
-    if (r.outcome == Reader::Outcome::timedOut) {
-        gaveUpOn_ = count_;
-        qCInfo(lcClipboard) << "the clipboard's owner did not answer within" << maxWait.count()
-                            << "ms; its content is skipped";
-    }
-    if (r.outcome != Reader::Outcome::ok)
-        return std::nullopt;
-    return r.data;
-}
-
-QStringList QtClipboard::types() const
-{
-    if (readsThroughQt()) {
-        const QMimeData* data = current();
-        return data ? data->formats() : QStringList();
-    }
-    if (typesOf_ == count_)
-        return types_;
-    QStringList out;
-    if (gaveUpOn_ != count_) {
-        const Reader::Result r =
-            reader_->read("TARGETS", maxTargets * qint64(sizeof(xcb_atom_t)), Clock::now() + maxWait, true);
-        if (r.outcome == Reader::Outcome::timedOut)
-            gaveUpOn_ = count_;
-        out = reader_->names(reinterpret_cast<const xcb_atom_t*>(r.data.constData()),
-                             r.data.size() / qsizetype(sizeof(xcb_atom_t)));
-        addPlainText(out);
-    }
-    typesOf_ = count_;
-    types_ = out;
-    return out;
-}
-
-std::optional<QString> QtClipboard::text() const
-{
-    if (readsThroughQt()) {
-        const QMimeData* data = current();
-        if (!data || !data->hasText())
-            return std::nullopt;
-        return data->text();
-    }
-    const QStringList offered = types();
-    for (const char* target : textTargets)
-        if (offered.contains(QLatin1String(target)))
-            if (const auto bytes = fetch(target))
-                return QString::fromUtf8(*bytes);
-    if (offered.contains("STRING"))
-        if (const auto bytes = fetch("STRING"))
-            return QString::fromLatin1(*bytes);
-    return std::nullopt;
-}
-
-QList<QUrl> QtClipboard::urls() const
-{
-    if (readsThroughQt()) {
-        const QMimeData* data = current();
-        return data && data->hasUrls() ? data->urls() : QList<QUrl>();
-    }
-    if (!types().contains("text/uri-list"))
-        return {};
-    const auto bytes = fetch("text/uri-list");
-    return bytes ? parseUriList(*bytes) : QList<QUrl>();
-}
-
-QImage QtClipboard::image() const
-{
-    const bool local = readsThroughQt();
-    const QMimeData* data = local ? current() : nullptr;
-    if (local && !data)
-        return {};
-    const QStringList offered = local ? data->formats() : types();
-    for (const char* type : imageTypes) {
-        if (!offered.contains(QLatin1String(type)))
-            continue;
-        const std::optional<QByteArray> bytes = local ? std::optional(data->data(QLatin1String(type))) : fetch(type);
-        QImage image = bytes ? QImage::fromData(*bytes) : QImage();
-        if (!image.isNull())
-            return image;
-    }
-    return {};
-}
-
 void QtClipboard::capture(QObject* context, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done)
 {
     if (readsThroughQt()) {
@@ -719,15 +657,26 @@ void QtClipboard::capture(QObject* context, const ClipboardLimits& limits, std::
         if (data) {
             c.types = data->formats();
             if (!isConcealed(c.types)) {
-                c.urls = data->hasUrls() ? data->urls() : QList<QUrl>();
-                if (data->hasText()) {
+                if (limits.textBytes > 0)
+                    c.urls = data->hasUrls() ? data->urls() : QList<QUrl>();
+                if (limits.textBytes > 0 && data->hasText()) {
                     const QString text = data->text();
                     c.textTooLong = text.toUtf8().size() > limits.textBytes;
                     if (!c.textTooLong)
                         c.text = text;
                 }
-                if (data->hasImage())
+                if (limits.imageBytes > 0 && data->hasImage())
                     c.image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32);
+                qint64 left = limits.rawBytes;
+                for (const QString& type : c.types) {
+                    if (left <= 0 || !isClipboardContentType(type))
+                        continue;
+                    QByteArray bytes = data->data(type);
+                    if (bytes.size() > left)
+                        continue;
+                    left -= bytes.size();
+                    c.formats.emplace_back(type, std::move(bytes));
+                }
             }
         }
         done(std::move(c));
@@ -750,29 +699,6 @@ bool QtClipboard::setImage(const QImage& image)
     auto* mime = new QMimeData;
     mime->setImageData(image);
     return write(mime);
-}
-
-std::optional<QByteArray> QtClipboard::data(const QString& type) const
-{
-    if (readsThroughQt()) {
-        const QMimeData* mime = current();
-        if (!mime || !mime->hasFormat(type))
-            return std::nullopt;
-        return mime->data(type);
-    }
-    // The selection's own protocol targets are no content.
-    static const QStringList protocol{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"};
-    if (protocol.contains(type) || !types().contains(type))
-        return std::nullopt;
-    if (const auto bytes = fetch(type.toLatin1()))
-        return bytes;
-    // Our name for the classic text targets.
-    if (type == QLatin1String("text/plain"))
-        for (const char* target : {"UTF8_STRING", "STRING"})
-            if (types_.contains(QLatin1String(target)))
-                if (const auto bytes = fetch(target))
-                    return bytes;
-    return std::nullopt;
 }
 
 bool QtClipboard::setData(const std::vector<std::pair<QString, QByteArray>>& formats)

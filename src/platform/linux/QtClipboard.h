@@ -19,29 +19,20 @@ namespace brixol {
 class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 public:
-    // The longest a read on the calling thread waits for another client, for one whole read.
-    static constexpr std::chrono::milliseconds maxWait{100};
     // The longest a capture may take, off the main thread, and the longest one answer may take.
     static constexpr std::chrono::milliseconds captureTime{3000};
     static constexpr std::chrono::milliseconds answerTime{1000};
     // Targets beyond these are not looked at: no owner of this world offers that many.
     static constexpr qsizetype maxTargets = 4096;
-    // Bytes of one type a read on the calling thread takes at most.
-    static constexpr qint64 maxReadBytes = qint64(64) << 20;
 
     explicit QtClipboard(QObject* parent = nullptr);
     ~QtClipboard() override;
 
     std::uint64_t changeCount() const override { return count_; }
     void setOnChanged(std::function<void()> onChanged) override;
-    QStringList types() const override;
-    std::optional<QString> text() const override;
-    QList<QUrl> urls() const override;
-    QImage image() const override;
     void capture(QObject* context, const ClipboardLimits& limits, std::function<void(ClipboardContent)> done) override;
     bool setText(const QString& text) override;
     bool setImage(const QImage& image) override;
-    std::optional<QByteArray> data(const QString& type) const override;
     bool setData(const std::vector<std::pair<QString, QByteArray>>& formats) override;
     void clear() override;
 
@@ -54,7 +45,6 @@ private:
     };
 
     bool readsThroughQt() const;
-    std::optional<QByteArray> fetch(const QByteArray& target) const;
     void grew(); // the count, then the watcher
     bool write(QMimeData* mime);
     void ownerChanged(quint32 owner);
@@ -62,15 +52,12 @@ private:
 
     std::uint64_t count_ = 0;
     std::function<void()> onChanged_;
-    quint32 ownWindow_ = 0;    // the window Qt owns the selection by, once known
-    bool clearedByUs_ = false; // the next report of no owner is our own clear()
-    std::unique_ptr<Reader> reader_;
+    quint32 ownWindow_ = 0;          // the window Qt owns the selection by, once known
+    bool clearedByUs_ = false;       // the next report of no owner is our own clear()
+    std::unique_ptr<Reader> reader_; // the main thread's: asks the server only, never an owner
     std::unique_ptr<Watcher> watcher_;
     quint64 nextCapture_ = 0;
     QHash<quint64, Pending> pending_;
-    mutable std::uint64_t gaveUpOn_ = ~std::uint64_t(0);
-    mutable std::uint64_t typesOf_ = ~std::uint64_t(0);
-    mutable QStringList types_;
 };
 
 } // namespace brixol
