@@ -40,10 +40,14 @@ struct ClipboardLimits {
     qint64 imageBytes = 0; // encoded, as the owner sends it
 };
 
-// The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is never looked at, or
-// every selected word would count as a copy).
+// The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is looked at only for a
+// middle-click paste, or every selected word would count as a copy).
 class Clipboard {
 public:
+    // Where a paste takes its text from: the clipboard, or the text last selected anywhere (X's
+    // PRIMARY selection, pasted with the middle button).
+    enum class Source { clipboard, selection };
+
     virtual ~Clipboard() = default;
 
     // Grows whenever the clipboard gets new content, including the program's own writes (counted
@@ -68,6 +72,13 @@ public:
     // empty: the newer content is a change of its own.
     virtual void capture(QObject* context, const ClipboardLimits& limits,
                          std::function<void(ClipboardContent)> done) = 0;
+
+    // The text a paste inserts, read like `capture` without waiting on the calling thread; text
+    // longer than `maxBytes` (UTF-8) is cut to whole characters within them. `done` runs on the
+    // thread of `context` (when it still exists), with nothing when no text is offered or the
+    // owner did not give it within the reader's time limits.
+    virtual void pasteText(QObject* context, Source from, qint64 maxBytes,
+                           std::function<void(std::optional<QString>)> done) = 0;
 
     // Replace the content; the change counts as the program's own.
     virtual void setText(const QString& text) = 0;
