@@ -6,10 +6,13 @@
 #    prose (the longest script the store keeps), as wall time and as the processor time the
 #    program used until then (which a busy machine disturbs less). A start that takes 30 s is cut
 #    off.
-# 2. Typing into the million-character script: the editor is opened and letters are typed at
-#    5 a second for 6 s; the longest time the main thread stayed away from its event loop
-#    (bench/main-stall.py, sampled every 2 ms).
-# Median and range over RUNS (3 by default), each from a fresh home folder.
+# 2. Typing into the million-character script: the editor is opened and 30 letters are typed,
+#    at 5 a second and at 20 a second; the longest time the main thread stayed away from its
+#    event loop (bench/main-stall.py, sampled every 2 ms), the same less its wait for a CPU, and
+#    the main thread's processor time per letter. The letters are then looked for in the saved
+#    script.
+# Median and range over RUNS (3 by default), each from a fresh home folder. BRIXOL_PROGRAM names
+# another build's program to measure (for a before and after).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -54,9 +57,10 @@ home_with() { # home_with SCRIPT_FILE [EXTRA_JSON]
   echo "$home"
 }
 
+program=${BRIXOL_PROGRAM:-$build/src/brixol}
 launch() { # launch HOME
   HOME=$1 XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/data XDG_RUNTIME_DIR=$1/run \
-    "$build/src/brixol" 2>>"$work/log" &
+    "$program" 2>>"$work/log" &
   pid=$!
 }
 
@@ -96,26 +100,36 @@ for name in $starts; do
 done
 
 case $parts in *typing*) ;; *) exit 0 ;; esac
-echo "typing into a million-character script (longest main-thread stall, $runs runs)"
-: >"$work/stalls"
-for _ in $(seq "$runs"); do
-  home=$(home_with "$work/prose1m.txt" '{"debugShow": "prompter"}')
-  launch "$home"
-  for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
-  if [ -z "$(panel)" ]; then echo 30000 >>"$work/stalls"; finish; continue; fi
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$(panel)")"
-  # The pencil, then a click into the text to put the caret there.
-  xdotool mousemove $((X + 88)) $((Y + 50)) click 1
-  sleep 1.5
-  xdotool mousemove $((X + 360)) $((Y + 160)) click 1
-  sleep 1
-  "$root/bench/main-stall.py" "$pid" 7 >"$work/stall" &
-  sampler=$!
-  sleep 0.5
-  xdotool type --delay 200 abcdefghijklmnopqrstuvwxyzabcd # 5 letters a second for 6 s
-  wait "$sampler"
-  sed -n 's/^longest_stall_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/stalls"
-  finish
+echo "typing into a million-character script ($runs runs a rate, load $(cut -d' ' -f1-3 /proc/loadavg))"
+for delay in 200 50; do
+  : >"$work/stalls"
+  : >"$work/queueless"
+  : >"$work/cpu"
+  lost=0
+  for _ in $(seq "$runs"); do
+    home=$(home_with "$work/prose1m.txt" '{"debugShow": "prompter"}')
+    launch "$home"
+    for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
+    if [ -z "$(panel)" ]; then echo 30000 >>"$work/stalls"; finish; continue; fi
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$(panel)")"
+    # The pencil, then a click into the text to put the caret there.
+    xdotool mousemove $((X + 88)) $((Y + 50)) click 1
+    sleep 1.5
+    xdotool mousemove $((X + 360)) $((Y + 160)) click 1
+    sleep 1
+    "$root/bench/main-stall.py" "$pid" $((30 * delay / 1000 + 2)) >"$work/stall" &
+    sampler=$!
+    sleep 0.5
+    xdotool type --delay "$delay" abcdefghijklmnopqrstuvwxyzabcd
+    wait "$sampler"
+    sed -n 's/^longest_stall_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/stalls"
+    sed -n 's/.*longest_stall_less_cpu_wait_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/queueless"
+    sed -n 's/.*main_cpu_s=\([0-9.]*\).*/\1/p' "$work/stall" | awk '{ printf "%.1f\n", $1 * 1000 / 30 }' >>"$work/cpu"
+    finish
+    grep -q abcdefghijklmnopqrstuvwxyzabcd "$home/config/brixol/prompter-script.txt" || lost=$((lost + 1))
+  done
+  printf '  %2d keys/s  longest stall %s\n             less its wait for a CPU %s\n             main-thread CPU a key %s\n' \
+    $((1000 / delay)) "$(summary <"$work/stalls")" "$(summary <"$work/queueless")" "$(summary <"$work/cpu")"
+  [ "$lost" -eq 0 ] || echo "             $lost runs did not save every letter typed"
 done
-printf '  %-10s %s\n' "per key" "$(summary <"$work/stalls")"
