@@ -31,6 +31,11 @@ std::uint8_t modifierBits(Qt::KeyboardModifiers m)
     return bits;
 }
 
+// Above this many characters Qt's editor builds the scene nodes of the lines in view only
+// (QQuickTextEditPrivate::largeTextSizeThreshold), but it decides so only when its text is set:
+// a text grown by pastes and typing would have the nodes of every line built again each frame.
+constexpr qsizetype largeText = 10000;
+
 // The text of [from, to) of the document as its plain text reads it (QTextDocument::toPlainText):
 // paragraph and line separators as line feeds, a no-break space as a space.
 QString plainText(QTextDocument& document, int from, int to)
@@ -78,8 +83,10 @@ PrompterPanel::PrompterPanel(WindowStack& stack, QQmlEngine* engine, InputRegion
 
 QQuickItem* PrompterPanel::editor() const
 {
-    QQuickItem* root = rootObject();
-    return root ? root->findChild<QQuickItem*>(QStringLiteral("editor")) : nullptr;
+    if (!editor_)
+        if (QQuickItem* root = rootObject())
+            editor_ = root->findChild<QQuickItem*>(QStringLiteral("editor"));
+    return editor_;
 }
 
 void PrompterPanel::documentChanged(int position, int removed, int added)
@@ -89,6 +96,8 @@ void PrompterPanel::documentChanged(int position, int removed, int added)
     const qsizetype before = editorLength_;
     const qsizetype after = document_->characterCount() - 1;
     editorLength_ = after;
+    if (QQuickItem* e = editor(); e && (after > largeText) != e->flags().testFlag(QQuickItem::ItemObservesViewport))
+        e->setFlag(QQuickItem::ItemObservesViewport, after > largeText);
     qsizetype from = position;
     qsizetype gone = std::min<qsizetype>(removed, before - from);
     qsizetype came = std::min<qsizetype>(added, after - from);

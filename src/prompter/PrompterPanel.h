@@ -4,6 +4,8 @@
 #include "prompter/Prompter.h"
 #include "ui/Panels.h"
 
+#include <QPointer>
+
 #include <optional>
 
 class QTextDocument;
@@ -50,6 +52,7 @@ private:
 
     InputRegion& region_;
     Prompter& controller_;
+    mutable QPointer<QQuickItem> editor_;
     QTextDocument* document_ = nullptr;
     qsizetype editorLength_ = 0; // the editor's text length after its last change
 };

@@ -178,6 +178,26 @@ TEST_F(PrompterView, APasteKeyInsertsTheClipboardsAnswerAtTheCaretAsOneStepOfUnd
     }
 }
 
+// Qt's editor builds the scene of the lines in view only for a long text it was given whole; a
+// long text pasted or typed must get the same, or each frame builds the lines of all of it.
+TEST_F(PrompterView, ALongTextPastedIntoTheEditorIsBuiltOnlyWhereItShows)
+{
+    prompter->model().setEditing(true);
+    ASSERT_TRUE(test::waitForRest(panel->rootObject()));
+    QQuickItem* editor = item("editor");
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->flags().testFlag(QQuickItem::ItemObservesViewport));
+    fake.clipboard->offerText(QString("سطر من الحديث يقرؤه المقدّم.\n").repeated(2000));
+    QTest::keyClick(panel, Qt::Key_V, Qt::ControlModifier);
+    fake.clipboard->answerPastes();
+    ASSERT_EQ(s.prompterText().size(), 58'000);
+    EXPECT_TRUE(editor->flags().testFlag(QQuickItem::ItemObservesViewport)) << "after a long paste";
+    QMetaObject::invokeMethod(editor, "selectAll");
+    QTest::keyClick(panel, Qt::Key_Delete);
+    ASSERT_EQ(s.prompterText(), "");
+    EXPECT_FALSE(editor->flags().testFlag(QQuickItem::ItemObservesViewport)) << "once it is short again";
+}
+
 TEST_F(PrompterView, TheMiddleButtonPastesTheSelectionWhereItIsPressed)
 {
     s.setPrompterText("أول ثان");
