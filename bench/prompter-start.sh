@@ -39,7 +39,12 @@ prose() { # prose CHARACTERS
 printf '' >"$work/none.txt"
 prose 900000 >"$work/prose900k.txt"
 awk 'BEGIN { s = "ب"; for (i = 0; i < 16; i++) s = s s; printf "%s", substr(s, 1, 100000) }' >"$work/line100k.txt"
-prose 1000000 >"$work/prose1m.txt"
+# mawk counts bytes: the longest script is cut to a million characters, not bytes.
+python3 -c '
+import sys
+words = "الحمد لله الذي علّم بالقلم علّم الإنسان ما لم يعلم ثم قال".split()
+line = " ".join(words) + " \n"
+sys.stdout.write((line * (1000000 // len(line) + 1))[:1000000])' >"$work/prose1m.txt"
 
 embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | grep -q '"brixol"'; }
 panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
