@@ -56,9 +56,17 @@ home_with() { # home_with SCRIPT_FILE [EXTRA_JSON]
   home=$(mktemp -d -p "$work")
   mkdir -p "$home/config/brixol" "$home/run" "$home/data"
   chmod 700 "$home/run"
-  jq -n --rawfile t "$1" --argjson extra "${2:-{\}}" \
-    '{welcomed: true, hubIntroduced: true, loginOff: true, prompterText: $t} + $extra' \
-    >"$home/config/brixol/brixol.json"
+  # A script past the settings file's own limit (1 MiB) could only have been stored in a file of
+  # its own.
+  if [ "$(stat -c %s "$1")" -lt 1000000 ]; then
+    jq -n --rawfile t "$1" --argjson extra "${2:-{\}}" \
+      '{welcomed: true, hubIntroduced: true, loginOff: true, prompterText: $t} + $extra' \
+      >"$home/config/brixol/brixol.json"
+  else
+    jq -n --argjson extra "${2:-{\}}" '{welcomed: true, hubIntroduced: true, loginOff: true} + $extra' \
+      >"$home/config/brixol/brixol.json"
+    cp "$1" "$home/config/brixol/prompter-script.txt"
+  fi
   echo "$home"
 }
 
