@@ -7,10 +7,13 @@
 #    prose (the longest script the store keeps), as wall time and as the processor time the
 #    program used until then (which a busy machine disturbs less). A start that takes 30 s is cut
 #    off.
-# 2. Typing into the million-character script: the editor is opened and letters are typed at
-#    5 a second for 6 s; the longest time the main thread stayed away from its event loop
-#    (bench/main-stall.py, sampled every 2 ms).
-# Median and range over RUNS (3 by default), each from a fresh home folder.
+# 2. Typing into a script of 990,000 characters: the editor is opened and 30 letters are typed,
+#    at 5 a second and at 20 a second; the longest time the main thread stayed away from its
+#    event loop (bench/main-stall.py, sampled every 2 ms), the same less its wait for a CPU, and
+#    the main thread's processor time per letter. The letters are then looked for in the saved
+#    script.
+# Median and range over RUNS (3 by default), each from a fresh home folder. BRIXOL_PROGRAM names
+# another build's program to measure (for a before and after).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -38,7 +41,18 @@ prose() { # prose CHARACTERS
 printf '' >"$work/none.txt"
 prose 900000 >"$work/prose900k.txt"
 awk 'BEGIN { s = "ب"; for (i = 0; i < 16; i++) s = s s; printf "%s", substr(s, 1, 100000) }' >"$work/line100k.txt"
-prose 1000000 >"$work/prose1m.txt"
+# mawk counts bytes: these are cut to characters. The typing goes into a script just short of
+# the longest, with room for the letters (in a full one each letter is cut off again).
+characters() { # characters COUNT
+  python3 -c '
+import sys
+words = "الحمد لله الذي علّم بالقلم علّم الإنسان ما لم يعلم ثم قال".split()
+line = " ".join(words) + " \n"
+n = int(sys.argv[1])
+sys.stdout.write((line * (n // len(line) + 1))[:n])' "$1"
+}
+characters 1000000 >"$work/prose1m.txt"
+characters 990000 >"$work/prose990k.txt"
 
 embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | grep -q '"brixol"'; }
 panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
@@ -50,15 +64,24 @@ home_with() { # home_with SCRIPT_FILE [EXTRA_JSON]
   home=$(mktemp -d -p "$work")
   mkdir -p "$home/config/brixol" "$home/run" "$home/data"
   chmod 700 "$home/run"
-  jq -n --rawfile t "$1" --argjson extra "${2:-{\}}" \
-    '{welcomed: true, hubIntroduced: true, loginOff: true, prompterText: $t} + $extra' \
-    >"$home/config/brixol/brixol.json"
+  # A script past the settings file's own limit (1 MiB) could only have been stored in a file of
+  # its own.
+  if [ "$(stat -c %s "$1")" -lt 1000000 ]; then
+    jq -n --rawfile t "$1" --argjson extra "${2:-{\}}" \
+      '{welcomed: true, hubIntroduced: true, loginOff: true, prompterText: $t} + $extra' \
+      >"$home/config/brixol/brixol.json"
+  else
+    jq -n --argjson extra "${2:-{\}}" '{welcomed: true, hubIntroduced: true, loginOff: true} + $extra' \
+      >"$home/config/brixol/brixol.json"
+    cp "$1" "$home/config/brixol/prompter-script.txt"
+  fi
   echo "$home"
 }
 
+program=${BRIXOL_PROGRAM:-$build/src/brixol}
 launch() { # launch HOME
   HOME=$1 XDG_CONFIG_HOME=$1/config XDG_DATA_HOME=$1/data XDG_RUNTIME_DIR=$1/run \
-    "$build/src/brixol" 2>>"$work/log" &
+    "$program" 2>>"$work/log" &
   pid=$!
 }
 
@@ -98,26 +121,40 @@ for name in $starts; do
 done
 
 case $parts in *typing*) ;; *) exit 0 ;; esac
-echo "typing into a million-character script (longest main-thread stall, $runs runs)"
-: >"$work/stalls"
-for _ in $(seq "$runs"); do
-  home=$(home_with "$work/prose1m.txt" '{"debugShow": "prompter"}')
-  launch "$home"
-  for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
-  if [ -z "$(panel)" ]; then echo 30000 >>"$work/stalls"; finish; continue; fi
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$(panel)")"
-  # The pencil, then a click into the text to put the caret there.
-  xdotool mousemove $((X + 88)) $((Y + 50)) click 1
-  sleep 1.5
-  xdotool mousemove $((X + 360)) $((Y + 160)) click 1
-  sleep 1
-  "$root/bench/main-stall.py" "$pid" 7 >"$work/stall" &
-  sampler=$!
-  sleep 0.5
-  xdotool type --delay 200 abcdefghijklmnopqrstuvwxyzabcd # 5 letters a second for 6 s
-  wait "$sampler"
-  sed -n 's/^longest_stall_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/stalls"
-  finish
+echo "typing into a script of 990,000 characters ($runs runs a rate, load $(cut -d' ' -f1-3 /proc/loadavg))"
+for delay in 200 50; do
+  : >"$work/stalls"
+  : >"$work/queueless"
+  : >"$work/cpu"
+  lost=0
+  for _ in $(seq "$runs"); do
+    home=$(home_with "$work/prose990k.txt" '{"debugShow": "prompter"}')
+    launch "$home"
+    for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
+    if [ -z "$(panel)" ]; then echo 30000 >>"$work/stalls"; finish; continue; fi
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$(panel)")"
+    # The pencil, then a click into the text to put the caret there.
+    xdotool mousemove $((X + 88)) $((Y + 50)) click 1
+    sleep 1.5
+    xdotool mousemove $((X + 360)) $((Y + 160)) click 1
+    sleep 1
+    # The reader lays out the whole script between events meanwhile: typing starts once that is
+    # done (the main thread quiet for a second), so that the stalls are the keys' own.
+    "$root/bench/main-stall.py" "$pid" 120 --settle 1 >/dev/null
+    "$root/bench/main-stall.py" "$pid" $((30 * delay / 1000 + 2)) >"$work/stall" &
+    sampler=$!
+    sleep 0.5
+    xdotool type --delay "$delay" abcdefghijklmnopqrstuvwxyzabcd
+    wait "$sampler"
+    "$root/bench/main-stall.py" "$pid" 60 --settle 1 >/dev/null # every letter taken
+    sed -n 's/^longest_stall_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/stalls"
+    sed -n 's/.*longest_stall_less_cpu_wait_ms=\([0-9]*\).*/\1/p' "$work/stall" >>"$work/queueless"
+    sed -n 's/.*main_cpu_s=\([0-9.]*\).*/\1/p' "$work/stall" | awk '{ printf "%.1f\n", $1 * 1000 / 30 }' >>"$work/cpu"
+    finish
+    grep -q abcdefghijklmnopqrstuvwxyzabcd "$home/config/brixol/prompter-script.txt" || lost=$((lost + 1))
+  done
+  printf '  %2d keys/s  longest stall %s\n             less its wait for a CPU %s\n             main-thread CPU a key %s\n' \
+    $((1000 / delay)) "$(summary <"$work/stalls")" "$(summary <"$work/queueless")" "$(summary <"$work/cpu")"
+  [ "$lost" -eq 0 ] || echo "             $lost runs did not save every letter typed"
 done
-printf '  %-10s %s\n' "per key" "$(summary <"$work/stalls")"

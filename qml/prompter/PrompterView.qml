@@ -16,14 +16,14 @@ Item {
     width: 720
     height: 290
 
-    // The controller's editing commands (select all, cut, copy, paste) for the editor.
+    // The controller's editing commands (select all, cut, copy) for the editor. Pastes are the
+    // controller's own: they never wait for the clipboard here.
     function edit(name) {
         if (!editor.visible)
             return
         if (name === "selectAll") editor.selectAll()
         else if (name === "cut") editor.cut()
         else if (name === "copy") editor.copy()
-        else if (name === "paste") editor.paste()
     }
 
     function iconSource(symbol, opacity) {
@@ -251,6 +251,7 @@ Item {
 
             ScrollView {
                 id: editorScroll
+                objectName: "editorScroll"
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
@@ -263,9 +264,10 @@ Item {
                     id: editor
                     objectName: "editor"
                     // The script is handed to the editor only while it is open: a long one
-                    // costs its layout, which a closed teleprompter does not need.
+                    // costs its layout, which a closed teleprompter does not need. Its edits
+                    // reach the controller from its document, as the stretch that changed.
                     text: view.c.editorText
-                    onTextChanged: view.c.edited(text)
+                    textFormat: TextEdit.PlainText
                     font: Font_.body(17)
                     color: "white"
                     wrapMode: view.c.breakAnywhere ? TextEdit.WrapAnywhere : TextEdit.Wrap

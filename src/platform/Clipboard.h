@@ -53,10 +53,14 @@ struct ClipboardLimits {
     double seconds = 0;    // the longest the whole read may take; 0: the reader's own limit
 };
 
-// The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is never looked at, or
-// every selected word would count as a copy).
+// The desktop's clipboard (the CLIPBOARD selection; the PRIMARY selection is looked at only for a
+// middle-click paste, or every selected word would count as a copy).
 class Clipboard {
 public:
+    // Where a paste takes its text from: the clipboard, or the text last selected anywhere (X's
+    // PRIMARY selection, pasted with the middle button).
+    enum class Source { clipboard, selection };
+
     virtual ~Clipboard() = default;
 
     // Grows whenever the clipboard gets new content, including the program's own writes (counted
@@ -68,11 +72,19 @@ public:
     virtual void setOnChanged(std::function<void()> onChanged) = 0;
 
     // Reads the whole current content without waiting on the calling thread (no read of the
-    // content ever waits there); `done` runs on the thread of `context` (when it still exists) with what could be read
-    // within `limits` and the reader's time limits. Content of another client that changed during the read is given as
-    // empty: the newer content is a change of its own.
+    // content ever waits there); `done` runs on the thread of `context` (when it still exists)
+    // with what could be read within `limits` and the reader's time limits. Content of another
+    // client that changed during the read is given as empty: the newer content is a change of
+    // its own.
     virtual void capture(QObject* context, const ClipboardLimits& limits,
                          std::function<void(ClipboardContent)> done) = 0;
+
+    // The text a paste inserts, read like `capture` without waiting on the calling thread; text
+    // longer than `maxBytes` (UTF-8) is cut to whole characters within them. `done` runs on the
+    // thread of `context` (when it still exists), with nothing when no text is offered or the
+    // owner did not give it within the reader's time limits.
+    virtual void pasteText(QObject* context, Source from, qint64 maxBytes,
+                           std::function<void(std::optional<QString>)> done) = 0;
 
     // Replace the content; the change counts as the program's own. False when the desktop kept
     // another client's content: a claim of the clipboard is refused when another client's claim

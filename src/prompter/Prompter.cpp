@@ -193,13 +193,17 @@ bool Prompter::key(std::uint8_t code, std::uint8_t modifiers)
             hide();
             return true;
         }
+        if (code == insertCode && modifiers == InputSnapshot::Shift) {
+            paste(Clipboard::Source::clipboard);
+            return true;
+        }
         if (!(modifiers & InputSnapshot::Control))
             return false;
         switch (code) {
         case aCode: panel_->edit(PrompterSurface::Edit::SelectAll); return true;
         case xCode: panel_->edit(PrompterSurface::Edit::Cut); return true;
         case cCode: panel_->edit(PrompterSurface::Edit::Copy); return true;
-        case vCode: panel_->edit(PrompterSurface::Edit::Paste); return true;
+        case vCode: paste(Clipboard::Source::clipboard); return true;
         default: return false;
         }
     }
@@ -266,7 +270,9 @@ void Prompter::editOrDone()
 void Prompter::setEditorText(const QString& text)
 {
     editorText_ = text;
+    loadingEditor_ = true;
     emit editorTextChanged(); // also when equal: after a cut the editor holds more than this
+    loadingEditor_ = false;
 }
 
 // How the editor breaks lines is settled while it is closed: changing it re-lays the whole text.
@@ -289,11 +295,63 @@ void Prompter::edited(const QString& text)
     storingEdit_ = false;
     if (text.size() > Settings::maxPrompterTextLength) {
         setEditorText(s_.prompterText());
-        qCInfo(lcPrompter) << "a script of" << text.size() << "characters was cut to" << s_.prompterText().size();
-        if (notice_)
-            notice_(QStringLiteral("character.textbox"), QStringLiteral("النص أطول مما يتسع له الملقّن"),
-                    QStringLiteral("بقي أول مليون حرف، وحُذف ما بعدها"));
+        tellCut(text.size());
     }
+}
+
+void Prompter::editorChanged(qsizetype position, qsizetype removed, const QString& added)
+{
+    if (!m_.editing() || loadingEditor_)
+        return;
+    QString script = s_.prompterText();
+    if (position < 0 || removed < 0 || position + removed > script.size()) {
+        // The editor and the script went apart somehow: the editor's text is what the presenter sees.
+        qCWarning(lcPrompter) << "an edit at" << position << "outside a script of" << script.size()
+                              << "characters; the editor's whole text is taken";
+        edited(panel_->editorContent());
+        return;
+    }
+    edited(script.replace(position, removed, added));
+}
+
+void Prompter::paste(Clipboard::Source from)
+{
+    if (!open_ || !m_.editing() || !platform_.clipboard)
+        return;
+    platform_.clipboard->pasteText(this, from, pasteBytes, [this](std::optional<QString> text) {
+        // The owner may answer late: the editor may be gone by then.
+        if (!text || text->isEmpty() || !open_ || !m_.editing())
+            return;
+        const qsizetype room = std::max<qsizetype>(0, Settings::maxPrompterTextLength -
+                                                          (s_.prompterText().size() - panel_->selectedLength()));
+        const qsizetype length = text->size();
+        if (length > room) {
+            // Cut the paste, not the presenter's text after the caret; a letter is not split in two.
+            text->truncate(room > 0 && text->at(room - 1).isHighSurrogate() ? room - 1 : room);
+            if (!text->isEmpty())
+                panel_->insertText(*text);
+            tellCut(s_.prompterText().size() + length - text->size());
+            return;
+        }
+        panel_->insertText(*text);
+    });
+}
+
+bool Prompter::pasteSelectionAt(qsizetype position)
+{
+    if (!open_ || !m_.editing())
+        return false;
+    panel_->placeCaret(position);
+    paste(Clipboard::Source::selection);
+    return true;
+}
+
+void Prompter::tellCut(qsizetype from)
+{
+    qCInfo(lcPrompter) << "a script of" << from << "characters was cut to" << s_.prompterText().size();
+    if (notice_)
+        notice_(QStringLiteral("character.textbox"), QStringLiteral("النص أطول مما يتسع له الملقّن"),
+                QStringLiteral("بقي أول مليون حرف، وحُذف ما بعدها"));
 }
 
 void Prompter::dragBegin(QPointF globalPixels)

@@ -23,7 +23,7 @@ namespace brixol {
 // focused, and told which editing command a key asked for.
 class PrompterSurface {
 public:
-    enum class Edit { SelectAll, Cut, Copy, Paste };
+    enum class Edit { SelectAll, Cut, Copy };
 
     virtual ~PrompterSurface() = default;
     virtual void setFrame(const Rect& frame) = 0;
@@ -35,6 +35,14 @@ public:
     virtual void takeFocus() = 0;
     virtual bool hasFocus() const = 0;
     virtual void edit(Edit command) = 0;
+    // Puts `text` at the editor's caret in place of its selection, as one step of undo.
+    virtual void insertText(const QString& text) = 0;
+    // How many characters the editor's selection holds.
+    virtual qsizetype selectedLength() const = 0;
+    // Moves the editor's caret to `position` in its text, selecting nothing.
+    virtual void placeCaret(qsizetype position) = 0;
+    // The editor's whole text as the script holds it (line breaks as line feeds).
+    virtual QString editorContent() const = 0;
     // Gives the keys to the script's editor (within the panel).
     virtual void focusEditor() = 0;
     virtual QWindow& window() = 0;
@@ -49,7 +57,8 @@ class Prompter : public QObject {
     // The editor breaks the script's lines anywhere, not at words (it holds a very long word).
     Q_PROPERTY(bool breakAnywhere READ breakAnywhere NOTIFY breakAnywhereChanged)
     // What the editor holds when it opens (the script), empty while it is closed. Its edits come
-    // back through edited(), not through this, so a keystroke costs no copy of a long script.
+    // back through editorChanged(), as the stretch that changed, so a keystroke costs no copy of
+    // a long script.
     Q_PROPERTY(QString editorText READ editorText NOTIFY editorTextChanged)
 public:
     using MakeSurface = std::function<std::unique_ptr<PrompterSurface>(PrompterModel&, Prompter&)>;
@@ -69,7 +78,10 @@ public:
 
     // X key codes: the key's place on the keyboard, whatever the layout.
     static constexpr std::uint8_t spaceCode = 65, escCode = 9, downCode = 116, upCode = 111;
-    static constexpr std::uint8_t aCode = 38, xCode = 53, cCode = 54, vCode = 55;
+    static constexpr std::uint8_t aCode = 38, xCode = 53, cCode = 54, vCode = 55, insertCode = 118;
+    // The most a paste reads of the clipboard: the longest script in letters of three bytes, and
+    // a little more, so that a longer text is seen to be cut.
+    static constexpr qint64 pasteBytes = 3 * qint64(Settings::maxPrompterTextLength) + 4;
 
     // `scrollTick` beats the scroll while the teleprompter is open; it is the controller's own.
     Prompter(Platform& platform, Settings& settings, TickSource& scrollTick, const MakeSurface& makeSurface,
@@ -99,9 +111,17 @@ public:
     Q_INVOKABLE void smaller();
     Q_INVOKABLE void larger();
     Q_INVOKABLE void editOrDone();
-    // The editor's text after each edit: becomes the script, cut to the length the store keeps,
+    // The editor's text after an edit: becomes the script, cut to the length the store keeps,
     // and the presenter is told when a paste was cut.
-    Q_INVOKABLE void edited(const QString& text);
+    void edited(const QString& text);
+    // An edit in the editor: `removed` characters at `position` became `added`.
+    void editorChanged(qsizetype position, qsizetype removed, const QString& added);
+    // Pastes into the editor, without waiting for the clipboard's owner: its text lands at the
+    // caret when it comes, cut to what the script has room for.
+    void paste(Clipboard::Source from);
+    // The middle button pressed on the editor's text at `position`: the caret goes there and the
+    // text last selected anywhere is pasted. True when the editor is open to take it.
+    bool pasteSelectionAt(qsizetype position);
     void setNotice(Notice notice) { notice_ = std::move(notice); }
 
     // A drag on the card's background, in X's global pixels.
@@ -137,6 +157,7 @@ private:
     void scroll();
     void scriptChanged();
     void setEditorText(const QString& text);
+    void tellCut(qsizetype from);
     void storeOrigin();
 
     Platform& platform_;
@@ -149,10 +170,11 @@ private:
     bool breakAnywhere_ = false;
     QString editorText_;
     bool storingEdit_ = false;
-    bool open_ = false;    // the beat and the key and wheel handlers are live
-    double lastBeat_ = 0;  // clock time of the last beat
-    double carry_ = 0;     // beat time not yet spent on a tick
-    unsigned closing_ = 0; // the pending order-out is the one with this number
+    bool loadingEditor_ = false; // the editor's own changes are its new text, not an edit
+    bool open_ = false;          // the beat and the key and wheel handlers are live
+    double lastBeat_ = 0;        // clock time of the last beat
+    double carry_ = 0;           // beat time not yet spent on a tick
+    unsigned closing_ = 0;       // the pending order-out is the one with this number
     std::optional<ActiveWindow::Id> focusBefore_;
     QPointF dragFrom_;
     Rect dragFrame_;

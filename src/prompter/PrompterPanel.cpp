@@ -5,7 +5,12 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace brixol {
 
@@ -25,6 +30,31 @@ std::uint8_t modifierBits(Qt::KeyboardModifiers m)
         bits |= InputSnapshot::Super;
     return bits;
 }
+
+// Above this many characters Qt's editor builds the scene nodes of the lines in view only
+// (QQuickTextEditPrivate::largeTextSizeThreshold), but it decides so only when its text is set:
+// a text grown by pastes and typing would have the nodes of every line built again each frame.
+constexpr qsizetype largeText = 10000;
+
+// The text of [from, to) of the document as its plain text reads it (QTextDocument::toPlainText):
+// paragraph and line separators as line feeds, a no-break space as a space.
+QString plainText(QTextDocument& document, int from, int to)
+{
+    QTextCursor range(&document);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    QString text = range.selectedText();
+    for (QChar& c : text)
+        switch (c.unicode()) {
+        case 0xfdd0: // a frame's start and end
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: c = u'\n'; break;
+        case QChar::Nbsp: c = u' '; break;
+        default: break;
+        }
+    return text;
+}
 } // namespace
 
 PrompterPanel::PrompterPanel(WindowStack& stack, QQmlEngine* engine, InputRegion& region, PrompterModel& model,
@@ -40,6 +70,87 @@ PrompterPanel::PrompterPanel(WindowStack& stack, QQmlEngine* engine, InputRegion
     setSource(QUrl("qrc:/qml/prompter/PrompterView.qml"));
     if (status() == QQuickView::Error)
         qCWarning(lcPrompterPanel) << "the teleprompter view did not load:" << errors();
+    if (QQuickItem* e = editor())
+        if (auto* text = e->property("textDocument").value<QQuickTextDocument*>())
+            document_ = text->textDocument();
+    if (!document_) {
+        qCWarning(lcPrompterPanel) << "the teleprompter's editor has no text document";
+        return;
+    }
+    editorLength_ = document_->characterCount() - 1;
+    connect(document_, &QTextDocument::contentsChange, this, &PrompterPanel::documentChanged);
+}
+
+QQuickItem* PrompterPanel::editor() const
+{
+    if (!editor_)
+        if (QQuickItem* root = rootObject())
+            editor_ = root->findChild<QQuickItem*>(QStringLiteral("editor"));
+    return editor_;
+}
+
+void PrompterPanel::documentChanged(int position, int removed, int added)
+{
+    // The document counts the paragraph separator it always ends with in some changes (a new
+    // whole text, for one): a stretch is taken within the text before and after.
+    const qsizetype before = editorLength_;
+    const qsizetype after = document_->characterCount() - 1;
+    editorLength_ = after;
+    if (QQuickItem* e = editor(); e && (after > largeText) != e->flags().testFlag(QQuickItem::ItemObservesViewport))
+        e->setFlag(QQuickItem::ItemObservesViewport, after > largeText);
+    qsizetype from = position;
+    qsizetype gone = std::min<qsizetype>(removed, before - from);
+    qsizetype came = std::min<qsizetype>(added, after - from);
+    if (from < 0 || gone < 0 || came < 0 || before - gone + came != after) {
+        from = 0;
+        gone = before;
+        came = after;
+    }
+    controller_.editorChanged(from, gone, plainText(*document_, int(from), int(from + came)));
+}
+
+void PrompterPanel::insertText(const QString& text)
+{
+    QQuickItem* e = editor();
+    if (!e || !document_)
+        return;
+    // One edit of the document: undone in one step, and the editor's caret ends after the text.
+    QTextCursor at(document_);
+    at.setPosition(e->property("selectionStart").toInt());
+    at.setPosition(e->property("selectionEnd").toInt(), QTextCursor::KeepAnchor);
+    at.insertText(text);
+}
+
+qsizetype PrompterPanel::selectedLength() const
+{
+    QQuickItem* e = editor();
+    return e ? e->property("selectionEnd").toInt() - e->property("selectionStart").toInt() : 0;
+}
+
+void PrompterPanel::placeCaret(qsizetype position)
+{
+    if (QQuickItem* e = editor())
+        e->setProperty("cursorPosition", int(position));
+}
+
+QString PrompterPanel::editorContent() const
+{
+    return document_ ? document_->toPlainText() : QString();
+}
+
+std::optional<qsizetype> PrompterPanel::editorPosition(QPointF point) const
+{
+    QQuickItem* e = editor();
+    QQuickItem* root = rootObject();
+    QQuickItem* scroll = root ? root->findChild<QQuickItem*>(QStringLiteral("editorScroll")) : nullptr;
+    if (!e || !scroll || !scroll->isVisible() || !scroll->contains(scroll->mapFromScene(point)))
+        return std::nullopt;
+    const QPointF p = e->mapFromScene(point);
+    int position = -1;
+    QMetaObject::invokeMethod(e, "positionAt", Q_RETURN_ARG(int, position), Q_ARG(qreal, p.x()), Q_ARG(qreal, p.y()));
+    if (position < 0)
+        return std::nullopt;
+    return position;
 }
 
 void PrompterPanel::orderFront()
@@ -56,7 +167,7 @@ void PrompterPanel::takeFocus()
 
 void PrompterPanel::edit(Edit command)
 {
-    static const char* const names[] = {"selectAll", "cut", "copy", "paste"};
+    static const char* const names[] = {"selectAll", "cut", "copy"};
     if (QQuickItem* root = rootObject())
         QMetaObject::invokeMethod(root, "edit", Q_ARG(QVariant, QString(names[int(command)])));
 }
@@ -80,6 +191,12 @@ bool PrompterPanel::event(QEvent* event)
             event->accept();
             return true;
         }
+        // Any other key the editor would paste with (the desktop's own bindings) pastes here.
+        if (key->matches(QKeySequence::Paste)) {
+            controller_.paste(Clipboard::Source::clipboard);
+            event->accept();
+            return true;
+        }
         break;
     }
     case QEvent::Wheel: {
@@ -91,10 +208,23 @@ bool PrompterPanel::event(QEvent* event)
         break;
     }
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
         // A click on the card gives it the keys back.
-        if (!isActive())
+        if (event->type() == QEvent::MouseButtonPress && !isActive())
             requestActivate();
+        // The middle button over the editor pastes the selection; the editor never sees it.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::MiddleButton)
+            break;
+        if (const auto position = editorPosition(mouse->scenePosition())) {
+            if (event->type() == QEvent::MouseButtonPress)
+                controller_.pasteSelectionAt(*position);
+            event->accept();
+            return true;
+        }
         break;
+    }
     default: break;
     }
     return KeyPanel::event(event);

@@ -236,17 +236,17 @@ TEST_F(BoxPoll, AStartedStoreReadsWhenTheClipboardChangesAndNeverAsksOtherwise)
     fp.clipboard->deferred = true; // a slow owner
     fp.clipboard->offerText("two");
     fp.scheduler->runPending();
-    ASSERT_EQ(fp.clipboard->held.size(), 1u);
+    ASSERT_EQ(fp.clipboard->waiting.size(), 1u);
     fp.clipboard->offerText("three");
     fp.clipboard->offerText("four");
     fp.scheduler->runPending();
-    EXPECT_EQ(fp.clipboard->held.size(), 1u) << "one read at a time";
+    EXPECT_EQ(fp.clipboard->waiting.size(), 1u) << "one read at a time";
     fp.clipboard->answer();
     fp.scheduler->runPending();
-    ASSERT_EQ(fp.clipboard->held.size(), 1u) << "the change that came meanwhile is read next";
+    ASSERT_EQ(fp.clipboard->waiting.size(), 1u) << "the change that came meanwhile is read next";
     fp.clipboard->answer();
     fp.scheduler->runPending();
-    EXPECT_TRUE(fp.clipboard->held.empty());
+    EXPECT_TRUE(fp.clipboard->waiting.empty());
     EXPECT_EQ(describe(s.items()), (QStringList{"text:four", "text:two", "text:one"})) << "newest last";
 
     store.reset();

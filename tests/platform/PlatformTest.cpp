@@ -187,6 +187,35 @@ TEST(JsonDefaults, ALongScriptLivesInItsOwnFileAndEverySettingSurvivesIt)
     }
 }
 
+// Every edit of the script is written; the settings file beside it, replaced on disk with a wait
+// for the disk, is not written again for it.
+TEST(JsonDefaults, TypingIntoTheScriptLeavesTheSettingsFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("brixol.json");
+    const QString own = dir.filePath("prompter-script.txt");
+    auto inode = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    JsonDefaults d(path, {{"prompterText", own}});
+    d.setValue("enabled", false);
+    ASSERT_TRUE(d.sync());
+    const ino_t before = inode(path);
+    ASSERT_NE(before, ino_t(0));
+    QString script = "نص";
+    for (const QChar c : QString("يكتب")) {
+        script += c;
+        d.setString("prompterText", script);
+        ASSERT_TRUE(d.sync());
+    }
+    EXPECT_EQ(inode(path), before) << "the settings file was written again";
+    EXPECT_EQ(QString::fromUtf8(contents(own)), script);
+    d.setValue("enabled", true);
+    ASSERT_TRUE(d.sync());
+    EXPECT_NE(inode(path), before) << "a setting of its own still is";
+}
+
 TEST(JsonDefaults, AKeyWithItsOwnFileMovesThereFromTheSettingsFile)
 {
     const struct {

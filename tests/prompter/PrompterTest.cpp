@@ -18,7 +18,9 @@ using namespace brixol;
 namespace {
 
 constexpr std::uint8_t Ctrl = InputSnapshot::Control;
-constexpr std::uint8_t kSpace = 65, kEsc = 9, kDown = 116, kUp = 111, kA = 38, kX = 53, kC = 54, kV = 55, kQ = 24;
+constexpr std::uint8_t Shift = InputSnapshot::Shift;
+constexpr std::uint8_t kSpace = 65, kEsc = 9, kDown = 116, kUp = 111, kA = 38, kX = 53, kC = 54, kV = 55, kQ = 24,
+                       kInsert = 118;
 
 class FakePrompterSurface final : public PrompterSurface {
 public:
@@ -36,8 +38,26 @@ public:
     void edit(Edit command) override { edits.push_back(command); }
     void focusEditor() override { ++editorFocus; }
     QWindow& window() override { return window_; }
+    // An editor of its own text: an insertion replaces the selection and is reported as the
+    // real editor reports its edits.
+    void insertText(const QString& t) override
+    {
+        const qsizetype from = std::min(caret, anchor), n = std::abs(caret - anchor);
+        content.replace(from, n, t);
+        caret = anchor = from + t.size();
+        inserts.push_back(t);
+        if (changed)
+            changed(from, n, t);
+    }
+    qsizetype selectedLength() const override { return std::abs(caret - anchor); }
+    void placeCaret(qsizetype position) override { caret = anchor = position; }
+    QString editorContent() const override { return content; }
 
     Rect frame_;
+    QString content;
+    qsizetype caret = 0, anchor = 0;
+    std::vector<QString> inserts;
+    std::function<void(qsizetype, qsizetype, const QString&)> changed;
     bool visible = false;
     bool focused = false;
     int fronts = 0;
@@ -77,6 +97,17 @@ struct PrompterTest : ::testing::Test {
         s.setPrompterText(script);
         prompter->show();
         fake.scheduler->runPending();
+    }
+    // The fake editor takes the text it is handed, and reports it and its edits as the view does.
+    void wireEditor()
+    {
+        panel->changed = [this](qsizetype at, qsizetype n, const QString& t) { prompter->editorChanged(at, n, t); };
+        QObject::connect(prompter.get(), &Prompter::editorTextChanged, prompter.get(), [this] {
+            const qsizetype before = panel->content.size();
+            panel->content = prompter->editorText();
+            panel->caret = panel->anchor = 0;
+            prompter->editorChanged(0, before, panel->content);
+        });
     }
 };
 
@@ -209,11 +240,16 @@ TEST_F(PrompterTest, WhileEditingCtrlKeysEditAndEscCloses)
     EXPECT_EQ(panel->editorFocus, 1) << "with the keys";
     panel->focused = true;
     EXPECT_TRUE(prompter->key(kV, Ctrl));
+    EXPECT_TRUE(prompter->key(kInsert, Shift));
     EXPECT_TRUE(prompter->key(kA, Ctrl | InputSnapshot::Shift));
     EXPECT_TRUE(prompter->key(kX, Ctrl));
     EXPECT_TRUE(prompter->key(kC, Ctrl));
     using E = PrompterSurface::Edit;
-    EXPECT_EQ(panel->edits, (std::vector<E>{E::Paste, E::SelectAll, E::Cut, E::Copy}));
+    EXPECT_EQ(panel->edits, (std::vector<E>{E::SelectAll, E::Cut, E::Copy}));
+    ASSERT_EQ(fake.clipboard->pastes.size(), 2u) << "Ctrl+V and Shift+Insert ask the clipboard, not the editor";
+    for (const auto& p : fake.clipboard->pastes)
+        EXPECT_EQ(p.from, Clipboard::Source::clipboard);
+    EXPECT_FALSE(prompter->key(kInsert, 0));
     EXPECT_FALSE(prompter->key(kV, 0));
     EXPECT_FALSE(prompter->key(kSpace, 0));
     EXPECT_FALSE(prompter->key(kEsc, Ctrl));
@@ -282,6 +318,132 @@ TEST_F(PrompterTest, EditsBecomeTheScriptAndACutPasteIsTold)
         EXPECT_EQ(s.prompterText().size(), c.stored) << c.name;
         EXPECT_EQ(notices.size(), c.told ? 1u : 0u) << c.name;
     }
+}
+
+TEST_F(PrompterTest, EditsReachTheScriptAsTheStretchThatChanged)
+{
+    const QString base = "أول\nثان";
+    open(base);
+    wireEditor();
+    prompter->editOrDone();
+    EXPECT_EQ(panel->content, base) << "the editor holds the script";
+    EXPECT_EQ(s.prompterText(), base) << "and taking it in was no edit";
+    const struct {
+        const char* name;
+        qsizetype at, removed;
+        QString added;
+        QString script;
+    } cases[] = {
+        {"a letter typed", 3, 0, "ى", "أولى\nثان"},
+        {"a line feed deleted", 3, 1, "", "أولثان"},
+        {"a selection replaced by a paste of lines", 0, 3, "١\n٢", "١\n٢\nثان"},
+        {"everything deleted", 0, 7, "", ""},
+        // The editor and the script apart (nothing should do that): the editor's text wins.
+        {"an edit past the script's end", 6, 5, "x", "ما في المحرر"},
+    };
+    for (const auto& c : cases) {
+        s.setPrompterText(base); // set elsewhere while editing: the editor takes it, no edit
+        ASSERT_EQ(s.prompterText(), base) << c.name;
+        ASSERT_EQ(panel->content, base) << c.name;
+        panel->content = c.script; // what the editor shows after the edit
+        prompter->editorChanged(c.at, c.removed, c.added);
+        EXPECT_EQ(s.prompterText(), c.script) << c.name;
+    }
+    s.setPrompterText(base);
+    prompter->editOrDone();
+    EXPECT_EQ(panel->content, "") << "the editor let go of the script";
+    EXPECT_EQ(s.prompterText(), base) << "which stays";
+}
+
+TEST_F(PrompterTest, APasteLandsAtTheCaretWhenTheClipboardAnswersIfTheEditorIsStillOpen)
+{
+    const qsizetype max = Settings::maxPrompterTextLength;
+    const struct {
+        const char* name;
+        QString script;
+        qsizetype caret, anchor;
+        std::optional<QString> clip;
+        std::function<void(PrompterTest&)> act; // between the key or click and the answer
+        QString stored;
+        bool told;
+        bool middle = false; // the middle button at position 4, not Ctrl+V
+    } cases[] = {
+        {"Ctrl+V at the caret", "أول ثان", 4, 4, "نص ", {}, "أول نص ثان", false},
+        {"Ctrl+V over a selection", "أول ثان", 0, 3, "نص", {}, "نص ثان", false},
+        {"the middle button: the selection, where it was pressed",
+         "أول ثان",
+         0,
+         3,
+         "مختار",
+         {},
+         "أول مختارثان",
+         false,
+         true},
+        {"the editor closed before the answer", "أول", 3, 3, "نص", [](PrompterTest& t) { t.prompter->editOrDone(); },
+         "أول", false},
+        {"the teleprompter closed before the answer", "أول", 3, 3, "نص", [](PrompterTest& t) { t.prompter->hide(); },
+         "أول", false},
+        {"no text offered", "أول", 3, 3, std::nullopt, {}, "أول", false},
+        {"past the longest script: the paste is cut, the text after the caret kept",
+         "أب",
+         1,
+         1,
+         QString(max, QChar('x')),
+         {},
+         "أ" + QString(max - 2, QChar('x')) + "ب",
+         true},
+        {"a selected script makes room for a paste as long",
+         QString(max, QChar('a')),
+         max,
+         0,
+         QString(max, QChar('b')),
+         {},
+         QString(max, QChar('b')),
+         false},
+        {"a letter of two halves is not split",
+         QString(max - 1, QChar('a')),
+         max - 1,
+         max - 1,
+         "😀",
+         {},
+         QString(max - 1, QChar('a')),
+         true},
+    };
+    std::vector<QString> notices;
+    for (const auto& c : cases) {
+        prompter.reset();
+        prompter = make();
+        prompter->setNotice([&](const QString&, const QString& title, const QString&) { notices.push_back(title); });
+        notices.clear();
+        open(c.script);
+        wireEditor();
+        prompter->editOrDone();
+        ASSERT_TRUE(m().editing()) << c.name;
+        panel->caret = c.caret;
+        panel->anchor = c.anchor;
+        panel->focused = true;
+        // The middle button's source is the other selection: the clipboard holds something else.
+        fake.clipboard->offer({{"text/plain"}, c.middle ? std::optional<QString>("غيره") : c.clip, {}, {}});
+        fake.clipboard->selection = c.middle ? c.clip : std::optional<QString>("غيره");
+        if (c.middle)
+            EXPECT_TRUE(prompter->pasteSelectionAt(4)) << c.name;
+        else
+            EXPECT_TRUE(prompter->key(kV, Ctrl)) << c.name;
+        ASSERT_EQ(fake.clipboard->pastes.size(), 1u) << c.name;
+        if (c.act)
+            c.act(*this);
+        EXPECT_GE(fake.clipboard->pastes[0].maxBytes, 3 * max) << c.name << ": room for the longest script";
+        EXPECT_EQ(s.prompterText(), c.script) << c.name << ": nothing before the owner answers";
+        fake.clipboard->answerPastes();
+        EXPECT_EQ(s.prompterText(), c.stored) << c.name;
+        if (m().editing()) {
+            EXPECT_EQ(panel->content, c.stored) << c.name;
+        }
+        EXPECT_EQ(notices.size(), c.told ? 1u : 0u) << c.name;
+    }
+    prompter->editOrDone();
+    EXPECT_FALSE(prompter->pasteSelectionAt(0)) << "the middle button pastes only into the open editor";
+    EXPECT_TRUE(fake.clipboard->pastes.empty());
 }
 
 TEST_F(PrompterTest, OpeningWithAScriptKeepsTheReaderWhereItWas)

@@ -139,10 +139,91 @@ TEST_F(PrompterView, TheEditorTakesTheCommandsTheKeysAskFor)
     ASSERT_TRUE(editor);
     panel->edit(PrompterSurface::Edit::SelectAll);
     EXPECT_EQ(editor->property("selectedText").toString(), "نص أول");
-    panel->edit(PrompterSurface::Edit::Copy);
-    QGuiApplication::clipboard()->setText("ملصق");
-    panel->edit(PrompterSurface::Edit::Paste);
-    EXPECT_EQ(s.prompterText(), "ملصق") << "the paste replaced the selection and reached the settings at once";
+    panel->edit(PrompterSurface::Edit::Cut);
+    EXPECT_EQ(s.prompterText(), "") << "the cut reached the settings at once";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "نص أول");
+}
+
+TEST_F(PrompterView, APasteKeyInsertsTheClipboardsAnswerAtTheCaretAsOneStepOfUndo)
+{
+    prompter->model().setEditing(true);
+    ASSERT_TRUE(test::waitForRest(panel->rootObject()));
+    QQuickItem* editor = item("editor");
+    ASSERT_TRUE(editor);
+    const QString clip = "ملصق\nسطر <b>ثان</b>";
+    fake.clipboard->offerText(clip);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int selectionStart, selectionEnd;
+        QString script;
+    } cases[] = {
+        {"Ctrl+V over the whole text", Qt::Key_V, Qt::ControlModifier, 0, 6, "ملصق\nسطر <b>ثان</b>"},
+        {"Shift+Insert at the caret", Qt::Key_Insert, Qt::ShiftModifier, 3, 3, "نص ملصق\nسطر <b>ثان</b>أول"},
+        {"Ctrl+V over a word", Qt::Key_V, Qt::ControlModifier, 3, 6, "نص ملصق\nسطر <b>ثان</b>"},
+    };
+    for (const auto& c : cases) {
+        s.setPrompterText("نص أول"); // the editor takes it, with no undo behind it
+        QMetaObject::invokeMethod(editor, "select", Q_ARG(int, c.selectionStart), Q_ARG(int, c.selectionEnd));
+        QTest::keyClick(panel, c.key, c.modifiers);
+        ASSERT_EQ(fake.clipboard->pastes.size(), 1u) << c.name;
+        EXPECT_EQ(fake.clipboard->pastes[0].from, Clipboard::Source::clipboard) << c.name;
+        EXPECT_EQ(s.prompterText(), "نص أول") << c.name << ": the editor did not paste by itself";
+        fake.clipboard->answerPastes();
+        EXPECT_EQ(s.prompterText(), c.script) << c.name;
+        EXPECT_EQ(editor->property("text").toString(), c.script) << c.name << ": as plain text";
+        EXPECT_EQ(editor->property("cursorPosition").toInt(), c.selectionStart + clip.size())
+            << c.name << ": after the paste";
+        QMetaObject::invokeMethod(editor, "undo");
+        EXPECT_EQ(s.prompterText(), "نص أول") << c.name << ": one undo takes the whole paste back";
+    }
+}
+
+// Qt's editor builds the scene of the lines in view only for a long text it was given whole; a
+// long text pasted or typed must get the same, or each frame builds the lines of all of it.
+TEST_F(PrompterView, ALongTextPastedIntoTheEditorIsBuiltOnlyWhereItShows)
+{
+    prompter->model().setEditing(true);
+    ASSERT_TRUE(test::waitForRest(panel->rootObject()));
+    QQuickItem* editor = item("editor");
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->flags().testFlag(QQuickItem::ItemObservesViewport));
+    fake.clipboard->offerText(QString("سطر من الحديث يقرؤه المقدّم.\n").repeated(2000));
+    QTest::keyClick(panel, Qt::Key_V, Qt::ControlModifier);
+    fake.clipboard->answerPastes();
+    ASSERT_EQ(s.prompterText().size(), 58'000);
+    EXPECT_TRUE(editor->flags().testFlag(QQuickItem::ItemObservesViewport)) << "after a long paste";
+    QMetaObject::invokeMethod(editor, "selectAll");
+    QTest::keyClick(panel, Qt::Key_Delete);
+    ASSERT_EQ(s.prompterText(), "");
+    EXPECT_FALSE(editor->flags().testFlag(QQuickItem::ItemObservesViewport)) << "once it is short again";
+}
+
+TEST_F(PrompterView, TheMiddleButtonPastesTheSelectionWhereItIsPressed)
+{
+    s.setPrompterText("أول ثان");
+    prompter->model().setEditing(true);
+    ASSERT_TRUE(test::waitForRest(panel->rootObject()));
+    QQuickItem* editor = item("editor");
+    ASSERT_TRUE(editor);
+    fake.clipboard->offerText("غيره");
+    fake.clipboard->selection = "مختار";
+    QMetaObject::invokeMethod(editor, "select", Q_ARG(int, 0), Q_ARG(int, 3));
+    QRectF caret;
+    QMetaObject::invokeMethod(editor, "positionToRectangle", Q_RETURN_ARG(QRectF, caret), Q_ARG(int, 5));
+    QTest::mouseClick(panel, Qt::MiddleButton, {}, editor->mapToScene(caret.center()).toPoint());
+    ASSERT_EQ(fake.clipboard->pastes.size(), 1u);
+    EXPECT_EQ(fake.clipboard->pastes[0].from, Clipboard::Source::selection);
+    EXPECT_EQ(editor->property("cursorPosition").toInt(), 5) << "the caret went where the button was pressed";
+    EXPECT_EQ(editor->property("selectedText").toString(), "");
+    fake.clipboard->answerPastes();
+    EXPECT_EQ(s.prompterText(), "أول ثمختاران");
+
+    prompter->model().setEditing(false);
+    ASSERT_TRUE(test::waitForRest(panel->rootObject()));
+    QTest::mouseClick(panel, Qt::MiddleButton, {}, editor->mapToScene(caret.center()).toPoint());
+    EXPECT_TRUE(fake.clipboard->pastes.empty()) << "the reader takes no paste";
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Helper: owns the CLIPBOARD selection with a text, marked as a password when asked
-// ("--secret"), until another client takes it or 30 s pass.
+// ("--secret"), until another client takes it or 30 s pass. It prints "owner" once it owns it.
+// With "--primary" (after the text or the kind) it owns the PRIMARY selection instead.
 //
 // With "--owner=KIND" it is an owner that makes its readers suffer instead, on a bare X
 // connection, until killed:
@@ -37,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 class HostileOwner {
 public:
-    explicit HostileOwner(std::string kind) : kind_(std::move(kind))
+    HostileOwner(std::string kind, const char* selection) : kind_(std::move(kind))
     {
         c_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(c_))
@@ -47,7 +48,7 @@ public:
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c_, 0, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        clipboard_ = atom("CLIPBOARD");
+        clipboard_ = atom(selection);
         targets_ = atom("TARGETS");
         incr_ = atom("INCR");
         utf8_ = atom("UTF8_STRING");
@@ -235,8 +236,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    const bool primary = argc >= 3 && std::strcmp(argv[argc - 1], "--primary") == 0;
     if (argc >= 2 && std::strncmp(argv[1], "--owner=", 8) == 0) {
-        HostileOwner owner(argv[1] + 8);
+        HostileOwner owner(argv[1] + 8, primary ? "PRIMARY" : "CLIPBOARD");
         owner.run();
         return 0;
     }
@@ -250,9 +252,13 @@ int main(int argc, char** argv)
     if (args.contains("--secret"))
         data->setData("x-kde-passwordManagerHint", "secret");
     QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setMimeData(data, QClipboard::Clipboard);
-    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+    const QClipboard::Mode mode = primary ? QClipboard::Selection : QClipboard::Clipboard;
+    clipboard->setMimeData(data, mode);
+    std::printf("owner\n");
+    std::fflush(stdout);
+    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard, mode](QClipboard::Mode changed) {
+        if (changed == mode &&
+            !(mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard()))
             QGuiApplication::quit();
     });
     QTimer::singleShot(30000, &app, &QGuiApplication::quit);

@@ -304,6 +304,31 @@ public:
                 done(std::move(c));
         });
     }
+    // Answers later, when the test calls answerPastes(), from the content offered then: the text
+    // of the clipboard, or `selection` for the middle button's source; cut to whole characters.
+    void pasteText(QObject* context, Source from, qint64 maxBytes,
+                   std::function<void(std::optional<QString>)> done) override
+    {
+        pastes.push_back({context, from, maxBytes, std::move(done)});
+    }
+    void answerPastes()
+    {
+        for (auto asked = std::exchange(pastes, {}); Paste & p : asked) {
+            if (!p.context)
+                continue;
+            std::optional<QString> t = p.from == Source::selection ? selection : content.text;
+            if (t && t->toUtf8().size() > p.maxBytes) {
+                qsizetype n = 0;
+                for (qint64 bytes = 0; n < t->size(); n += t->at(n).isHighSurrogate() ? 2 : 1) {
+                    bytes += QStringView(*t).mid(n, t->at(n).isHighSurrogate() ? 2 : 1).toUtf8().size();
+                    if (bytes > p.maxBytes)
+                        break;
+                }
+                t->truncate(n);
+            }
+            p.done(std::move(t));
+        }
+    }
     // Answers the captures asked so far, oldest first.
     void answer()
     {
@@ -389,6 +414,14 @@ public:
     }
     void offerText(const QString& t) { offer({{"text/plain"}, t, {}, {}}); }
 
+    struct Paste {
+        QPointer<QObject> context;
+        Source from;
+        qint64 maxBytes;
+        std::function<void(std::optional<QString>)> done;
+    };
+    std::vector<Paste> pastes;        // asked for, not answered yet
+    std::optional<QString> selection; // the text last selected in another program
     Content content;
     std::function<void()> onChanged;
     std::map<QString, QByteArray> raw; // bytes of the types other than the plain text

@@ -140,11 +140,12 @@ QJsonValue JsonDefaults::value(const QString& key) const
 void JsonDefaults::setValue(const QString& key, const QJsonValue& value)
 {
     if (const auto it = own_.find(key); it != own_.end()) {
+        const bool inline_ = values_.contains(key);
         values_.remove(key);
         if (value.isString()) {
             it->text = value.toString();
             it->dirty = true;
-            changed();
+            changed(inline_);
             return;
         }
         // Anything but text stays in the JSON file; the own file goes.
@@ -164,11 +165,13 @@ void JsonDefaults::setString(const QString& key, const QString& value)
         setValue(key, value);
         return;
     }
-    // Shared, not copied: a long script is typed into a key at a time.
+    // Shared, not copied: a long script is typed into a key at a time. The settings file is not
+    // written again for it (with its wait for the disk) unless it held the key.
+    const bool inline_ = values_.contains(key);
     values_.remove(key);
     it->text = value;
     it->dirty = true;
-    changed();
+    changed(inline_);
 }
 
 void JsonDefaults::remove(const QString& key)
@@ -176,7 +179,7 @@ void JsonDefaults::remove(const QString& key)
     if (const auto it = own_.find(key); it != own_.end() && it->text) {
         it->text.reset();
         it->dirty = true;
-        changed();
+        changed(false);
     }
     if (values_.contains(key)) {
         values_.remove(key);
@@ -206,9 +209,9 @@ void JsonDefaults::keepCopy()
         qCWarning(lcDefaults) << "could not keep a copy of" << path_ << "in" << copy;
 }
 
-void JsonDefaults::changed()
+void JsonDefaults::changed(bool json)
 {
-    dirty_ = true;
+    dirty_ = dirty_ || json;
     if (QCoreApplication::instance())
         flushTimer_.start();
     else

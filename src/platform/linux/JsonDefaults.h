@@ -54,7 +54,8 @@ private:
 
     void load();
     void loadOwnFile(const QString& key, OwnFile& file);
-    void changed();
+    // Schedules a flush; `json`: the settings file itself changed, not only a file of its own.
+    void changed(bool json = true);
     void write(const QString& path, const std::optional<QString>& text);
     void drainWrites();
 

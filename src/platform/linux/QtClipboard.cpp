@@ -53,6 +53,32 @@ void addPlainText(QStringList& types)
         types.push_back("text/plain");
 }
 
+// The text of UTF-8 bytes that may end inside a character (a read cut to its limit): the partial
+// character is left out rather than turned into a replacement mark.
+QString wholeUtf8(QByteArray bytes)
+{
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 && (quint8(bytes[lead - 1]) & 0xc0) == 0x80)
+        --lead;
+    if (lead > 0) {
+        const quint8 first = quint8(bytes[lead - 1]);
+        const qsizetype length = first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : first >= 0xc0 ? 2 : 1;
+        if (lead - 1 + length > bytes.size())
+            bytes.truncate(lead - 1);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// A text cut to at most `maxBytes` of UTF-8, at a character's end.
+QString cutText(const QString& text, qint64 maxBytes)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= maxBytes)
+        return text;
+    bytes.truncate(qsizetype(maxBytes));
+    return wholeUtf8(std::move(bytes));
+}
+
 QList<QUrl> parseUriList(const QByteArray& bytes)
 {
     QList<QUrl> out;
@@ -90,6 +116,7 @@ public:
             return;
         }
         clipboard_ = atom("CLIPBOARD");
+        primary_ = atom("PRIMARY");
         property_ = atom("BRIXOL_CLIPBOARD");
         incr_ = atom("INCR");
         makeWindow();
@@ -106,6 +133,7 @@ public:
     xcb_connection_t* connection() const { return c_; }
     xcb_window_t root() const { return root_; }
     xcb_atom_t clipboard() const { return clipboard_; }
+    xcb_atom_t primary() const { return primary_; }
 
     // Events that are no answer to a read (owner changes, for one) go here; dropped without it.
     std::function<void(const xcb_generic_event_t*)> other;
@@ -155,9 +183,10 @@ public:
 
     // The selection's owner now (one round trip to the server, never to the owner). Owner
     // changes reported before the answer are handed to `other` first.
-    xcb_window_t owner()
+    xcb_window_t owner() { return owner(clipboard_); }
+    xcb_window_t owner(xcb_atom_t selection)
     {
-        auto r = xcbReply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+        auto r = xcbReply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
         while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
             Event event(e, &std::free);
             if (other)
@@ -177,17 +206,22 @@ public:
     // to that length instead of refused.
     Result read(const QByteArray& target, qint64 maxBytes, Clock::time_point deadline, bool cut = false)
     {
+        return read(clipboard_, target, maxBytes, deadline, cut);
+    }
+    // The same from another selection.
+    Result read(xcb_atom_t selection, const QByteArray& target, qint64 maxBytes, Clock::time_point deadline, bool cut)
+    {
         const xcb_atom_t wanted = atom(target);
         if (wanted == XCB_NONE)
             return {};
         xcb_delete_property(c_, window_, property_);
-        xcb_convert_selection(c_, window_, clipboard_, wanted, property_, XCB_CURRENT_TIME);
+        xcb_convert_selection(c_, window_, selection, wanted, property_, XCB_CURRENT_TIME);
         xcb_flush(c_);
         auto notify = waitFor(deadline, [&](const xcb_generic_event_t* e) {
             if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
-            return n->requestor == window_ && n->selection == clipboard_;
+            return n->requestor == window_ && n->selection == selection;
         });
         if (!notify)
             return {Outcome::timedOut, {}};
@@ -315,6 +349,7 @@ private:
     xcb_window_t root_ = XCB_NONE;
     xcb_window_t window_ = XCB_NONE;
     xcb_atom_t clipboard_ = XCB_NONE;
+    xcb_atom_t primary_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;
     xcb_atom_t incr_ = XCB_NONE;
     QHash<QByteArray, xcb_atom_t> atoms_;
@@ -362,11 +397,19 @@ public:
 
     bool running() const { return thread_.joinable(); }
 
-    void request(quint64 id, const ClipboardLimits& limits)
+    // A whole content within `limits`; with `paste`, only the text of that source, cut to the
+    // limit's text bytes.
+    struct Request {
+        quint64 id = 0;
+        ClipboardLimits limits;
+        std::optional<Source> paste;
+    };
+
+    void request(const Request& r)
     {
         {
             std::lock_guard lock(mutex_);
-            requests_.emplace_back(id, limits);
+            requests_.push_back(r);
         }
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
@@ -383,7 +426,7 @@ private:
             }
             if (xcb_connection_has_error(c))
                 return;
-            std::optional<std::pair<quint64, ClipboardLimits>> next;
+            std::optional<Request> next;
             {
                 std::lock_guard lock(mutex_);
                 if (!requests_.empty()) {
@@ -392,12 +435,13 @@ private:
                 }
             }
             if (next) {
-                ClipboardContent content = capture(next->second);
+                ClipboardContent content =
+                    next->paste ? pasteText(*next->paste, next->limits.textBytes) : capture(next->limits);
                 if (stopping())
                     return;
                 QMetaObject::invokeMethod(
                     owner_,
-                    [o = owner_, id = next->first, content = std::move(content)]() mutable {
+                    [o = owner_, id = next->id, content = std::move(content)]() mutable {
                         o->captured(id, std::move(content));
                     },
                     Qt::QueuedConnection);
@@ -449,6 +493,38 @@ private:
         reader_.owner();
         if (changes_ != before)
             return {};
+        return c;
+    }
+
+    // Only the text, cut to `maxBytes`: what a paste inserts. Concealed content is pasted too:
+    // the presenter asked for it.
+    ClipboardContent pasteText(Source from, qint64 maxBytes)
+    {
+        using Outcome = Reader::Outcome;
+        const auto deadline = Clock::now() + captureTime;
+        const xcb_atom_t selection = from == Source::selection ? reader_.primary() : reader_.clipboard();
+        ClipboardContent c;
+        if (selection == XCB_NONE || reader_.owner(selection) == XCB_NONE)
+            return c;
+        const Reader::Result targets =
+            reader_.read(selection, "TARGETS", maxTargets * qint64(sizeof(xcb_atom_t)), deadline, true);
+        if (targets.outcome != Outcome::ok)
+            return c;
+        c.types = reader_.names(reinterpret_cast<const xcb_atom_t*>(targets.data.constData()),
+                                targets.data.size() / qsizetype(sizeof(xcb_atom_t)));
+        for (const char* target : textTargets)
+            if (c.types.contains(QLatin1String(target))) {
+                const Reader::Result r = reader_.read(selection, target, maxBytes, deadline, true);
+                if (r.outcome == Outcome::ok)
+                    c.text = wholeUtf8(r.data);
+                if (r.outcome == Outcome::ok || r.outcome == Outcome::timedOut)
+                    return c;
+            }
+        if (c.types.contains("STRING")) {
+            const Reader::Result r = reader_.read(selection, "STRING", maxBytes, deadline, true);
+            if (r.outcome == Outcome::ok)
+                c.text = QString::fromLatin1(r.data);
+        }
         return c;
     }
 
@@ -549,7 +625,7 @@ private:
     std::uint8_t xfixesEvent_ = 0;
     std::uint64_t changes_ = 0; // owner changes seen on this thread
     std::mutex mutex_;
-    std::deque<std::pair<quint64, ClipboardLimits>> requests_;
+    std::deque<Request> requests_;
     std::thread thread_;
 };
 
@@ -684,7 +760,28 @@ void QtClipboard::capture(QObject* context, const ClipboardLimits& limits, std::
     }
     const quint64 id = ++nextCapture_;
     pending_.insert(id, {context, std::move(done)});
-    watcher_->request(id, limits);
+    watcher_->request({id, limits, std::nullopt});
+}
+
+void QtClipboard::pasteText(QObject* context, Source from, qint64 maxBytes,
+                            std::function<void(std::optional<QString>)> done)
+{
+    const QClipboard::Mode mode = from == Source::selection ? QClipboard::Selection : QClipboard::Clipboard;
+    QClipboard* qt = QGuiApplication::clipboard();
+    // Qt's own belief is asked only while the server has not named our window yet: after a
+    // refused claim it holds content that is not the desktop's.
+    const bool ours = mode == QClipboard::Clipboard ? readsThroughQt()
+                      : ownWindow_ != XCB_NONE      ? reader_->owner(reader_->primary()) == ownWindow_
+                                                    : qt->ownsSelection();
+    if (!reader_ || ours) {
+        // Our own content (or no X server to wait for): at hand.
+        const QMimeData* data = qt->mimeData(mode);
+        done(data && data->hasText() ? std::optional(cutText(data->text(), maxBytes)) : std::nullopt);
+        return;
+    }
+    const quint64 id = ++nextCapture_;
+    pending_.insert(id, {context, [done = std::move(done)](ClipboardContent c) { done(std::move(c.text)); }});
+    watcher_->request({id, {maxBytes, 0}, from});
 }
 
 bool QtClipboard::setText(const QString& text)

@@ -10,12 +10,11 @@
 
 namespace brixol {
 
-// The CLIPBOARD selection. Our own content is written and served through QClipboard; the content
-// of other clients is read on connections of our own, never through Qt: Qt waits up to five
-// seconds for each answer of an owner, on the main thread, and its text fields ask whether they
-// could paste at every change. So QClipboard's change signals are silenced, and the changes are
-// counted from XFixes selection events on a thread of our own, which also reads whole contents
-// for `capture` with an overall deadline and size caps.
+// The CLIPBOARD selection, and PRIMARY for a paste. Our own content is written and served through QClipboard; the
+// content of other clients is read on connections of our own, never through Qt: Qt waits up to five seconds for each
+// answer of an owner, on the main thread, and its text fields ask whether they could paste at every change. So
+// QClipboard's change signals are silenced, and the changes are counted from XFixes selection events on a thread of our
+// own, which also reads whole contents for `capture` with an overall deadline and size caps.
 class QtClipboard final : public QObject, public Clipboard {
     Q_OBJECT
 public:
@@ -34,6 +33,8 @@ public:
     bool setText(const QString& text) override;
     bool setImage(const QImage& image) override;
     bool setData(const std::vector<std::pair<QString, QByteArray>>& formats) override;
+    void pasteText(QObject* context, Source from, qint64 maxBytes,
+                   std::function<void(std::optional<QString>)> done) override;
     void clear() override;
 
 private:
