@@ -477,6 +477,23 @@ TEST_F(BoxX11, HostileOwnersAreReadOffTheMainThreadWithinTheLimits)
     }
 }
 
+namespace {
+
+// The storm's last copy on top, and every copy recorded below a newer one.
+void expectTheStormNewestFirst(const BoxStore& s)
+{
+    ASSERT_FALSE(s.items().isEmpty());
+    EXPECT_EQ(s.items().front().text, QString("copy 2000"));
+    int newer = 2001;
+    for (const BoxItem& item : s.items()) {
+        const int n = item.text->mid(5).toInt();
+        EXPECT_LT(n, newer) << "recorded out of order";
+        newer = n;
+    }
+}
+
+} // namespace
+
 // 200 copies a second: the box records what it can read, and the last copy last.
 // Qt claims the clipboard with the time of the last event it handled. A claim that another
 // program made after that, whose news Qt has not handled yet (its thread was busy), is newer: the
@@ -523,14 +540,7 @@ TEST_F(BoxX11, ACopyStormEndsWithItsLastCopyOnTop)
         s.pollClipboard();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    ASSERT_FALSE(s.items().isEmpty());
-    EXPECT_EQ(s.items().front().text, QString("copy 2000"));
-    int newer = 2001;
-    for (const BoxItem& item : s.items()) {
-        const int n = item.text->mid(5).toInt();
-        EXPECT_LT(n, newer) << "recorded out of order";
-        newer = n;
-    }
+    expectTheStormNewestFirst(s);
 }
 
 // Started, the store asks nothing by itself: the clipboard's change events bring the storm's
@@ -547,12 +557,5 @@ TEST_F(BoxX11, AStartedStoreFollowsACopyStormWithoutPolling)
         scheduler.runPending(); // the looks the store deferred; its clock stands still
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    ASSERT_FALSE(s.items().isEmpty());
-    EXPECT_EQ(s.items().front().text, QString("copy 2000"));
-    int newer = 2001;
-    for (const BoxItem& item : s.items()) {
-        const int n = item.text->mid(5).toInt();
-        EXPECT_LT(n, newer) << "recorded out of order";
-        newer = n;
-    }
+    expectTheStormNewestFirst(s);
 }
