@@ -508,20 +508,12 @@ TEST_F(BoxX11, AWriteRefusedForAnotherProgramsNewerClaimIsReported)
     EXPECT_FALSE(clipboard.setText("too late"));
     EXPECT_EQ(clipboard.changeCount(), before) << "nothing new is on the clipboard";
 
-    std::optional<ClipboardContent> got;
-    QObject context;
-    clipboard.capture(&context, {BoxStore::maxTextBytes, BoxStore::maxImageBytes},
-                      [&got](ClipboardContent c) { got = std::move(c); });
-    QElapsedTimer t;
-    t.start();
-    while (!got && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->text, QString("many targets")) << "the other program's content, read as its own";
+    EXPECT_EQ(captured().text, QString("many targets")) << "the other program's content, read as its own";
 
     // Once the news is in, a write takes.
     bool written = false;
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     while (!(written = clipboard.setText("now")) && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(written);
