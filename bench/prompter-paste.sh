@@ -25,7 +25,6 @@ offer=$build/tests/x11/box_clipboard_offer
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
 figure() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" "$work/sample"; }
 summary() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
   printf "%.0f [%.0f-%.0f] ms", m, v[1], v[NR] }'; }
@@ -35,13 +34,7 @@ once() {
   local kind=$1 home pid owner sampler
   home=$(fresh_home '{"welcomed": true, "hubIntroduced": true, "loginOff": true, "prompterText": "أول سطر في النص", "debugShow": "prompter"}')
   start_in "$home" "$program" 2>/dev/null
-  for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$(panel)")"
-  # The pencil, then a click into the text for the caret.
-  xdotool mousemove $((X + 88)) $((Y + 50)) click 1
-  sleep 1.5
-  xdotool mousemove $((X + 360)) $((Y + 90)) click 1
+  open_prompter_editor 90
   sleep 0.5
   local selection=()
   [ "$kind" = middle ] && selection=(--primary)

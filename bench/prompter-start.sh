@@ -55,7 +55,6 @@ characters 1000000 >"$work/prose1m.txt"
 characters 990000 >"$work/prose990k.txt"
 
 embedded() { xwininfo -root -tree | grep -A6 '"panel": ("panel" "trayer")' | grep -q '"brixol"'; }
-panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # A fresh home whose settings hold the script, as a user who pasted it would have them.
@@ -130,14 +129,7 @@ for delay in 200 50; do
   for _ in $(seq "$runs"); do
     home=$(home_with "$work/prose990k.txt" '{"debugShow": "prompter"}')
     launch "$home"
-    for _ in $(seq 300); do [ -n "$(panel)" ] && break; sleep 0.1; done
-    if [ -z "$(panel)" ]; then echo 30000 >>"$work/stalls"; finish; continue; fi
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$(panel)")"
-    # The pencil, then a click into the text to put the caret there.
-    xdotool mousemove $((X + 88)) $((Y + 50)) click 1
-    sleep 1.5
-    xdotool mousemove $((X + 360)) $((Y + 160)) click 1
+    if ! open_prompter_editor 160; then echo 30000 >>"$work/stalls"; finish; continue; fi
     sleep 1
     # The reader lays out the whole script between events meanwhile: typing starts once that is
     # done (the main thread quiet for a second), so that the stalls are the keys' own.

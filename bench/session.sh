@@ -37,3 +37,19 @@ start_in() { # start_in HOME PROGRAM [ARGS...]
     XDG_RUNTIME_DIR=$home/run "$@" &
   pid=$!
 }
+
+# The teleprompter's window, once it shows (nothing until then).
+prompter_panel() { xdotool search --onlyvisible --name '^brixol prompter$' 2>/dev/null | head -n1; }
+
+# Waits up to 30 s for the teleprompter, opens its editor with the pencil and clicks into the text
+# CARET_Y pixels below the card's top, for the caret. False when the teleprompter never showed.
+open_prompter_editor() { # open_prompter_editor CARET_Y
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  for _ in $(seq 300); do [ -n "$(prompter_panel)" ] && break; sleep 0.1; done
+  [ -n "$(prompter_panel)" ] || return 1
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$(prompter_panel)")"
+  xdotool mousemove $((X + 88)) $((Y + 50)) click 1
+  sleep 1.5
+  xdotool mousemove $((X + 360)) $((Y + $1)) click 1
+}
